@@ -1,0 +1,1 @@
+# Benchmarks: a separate program, never registered with CTest.

@@ -1,0 +1,1 @@
+# Embedded files (background image, settings icon), built as binary data.
