@@ -8,3 +8,36 @@ juce_add_binary_data(KorvelResources
         ${PROJECT_SOURCE_DIR}/resources/settings-icon.svg)
 
 target_link_libraries(VYKKorvel PRIVATE KorvelResources)
+
+# The program that paints resources/background.png. The PNG is committed, so the plug-in
+# never needs this tool; build it only to change the artwork:
+#   cmake -B build/gen -DKORVEL_RESOURCE_GENERATOR=ON
+#   cmake --build build/gen --target KorvelBackgroundGenerator
+#   <the program> resources/background.png --preview build/gen/background-preview.png
+option(KORVEL_RESOURCE_GENERATOR "Build the program that paints the background image" OFF)
+
+if(KORVEL_RESOURCE_GENERATOR)
+    juce_add_console_app(KorvelBackgroundGenerator
+        PRODUCT_NAME "Korvel Background Generator")
+
+    set(KORVEL_GENERATOR_SOURCES
+        ${PROJECT_SOURCE_DIR}/resources/generator/BackgroundGenerator.cpp
+        ${PROJECT_SOURCE_DIR}/resources/generator/FaceplatePainter.cpp)
+
+    target_sources(KorvelBackgroundGenerator PRIVATE ${KORVEL_GENERATOR_SOURCES})
+    korvel_strict_warnings(${KORVEL_GENERATOR_SOURCES})
+
+    target_compile_definitions(KorvelBackgroundGenerator
+        PRIVATE
+            JUCE_WEB_BROWSER=0
+            JUCE_USE_CURL=0
+            JUCE_MODAL_LOOPS_PERMITTED=0)
+
+    target_link_libraries(KorvelBackgroundGenerator
+        PRIVATE
+            juce::juce_core
+            juce::juce_events
+            juce::juce_graphics
+        PUBLIC
+            juce::juce_recommended_config_flags)
+endif()
