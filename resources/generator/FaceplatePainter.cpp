@@ -19,6 +19,7 @@ const juce::Colour panelBottom { 0xff161a22 };
 const juce::Colour steelLight { 0xffe4e8ee };
 const juce::Colour steelDark { 0xff7d8591 };
 const juce::Colour emblemBlue { 0xff1450e0 };
+const juce::Colour emblemLightBlue { 0xff5aa0ff };
 const juce::Colour scaleGrey { 0xffaab4c2 };
 
 // Positions in image pixels, where the panel's layout expects the plate, emblem and panels.
@@ -89,7 +90,7 @@ juce::Image FaceplatePainter::paint()
     paintEmblem (g);
     paintPowerSocket (g);
     paintDarkPanels (g);
-    paintCharacterRules (g);
+    paintCaptionRules (g);
     paintDisplayBezel (g);
     paintKnobScales (g);
     paintBottomDividers (g);
@@ -196,8 +197,6 @@ void FaceplatePainter::paintEmblem (juce::Graphics& g)
         else
             sine.lineTo (p);
     }
-    g.setColour (emblemBlue.withAlpha (0.35f));
-    g.strokePath (sine, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     juce::Path stairs;
     constexpr int steps = 9;
@@ -218,6 +217,10 @@ void FaceplatePainter::paintEmblem (juce::Graphics& g)
     }
     g.setColour (emblemBlue);
     g.strokePath (stairs, juce::PathStrokeType (4.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+
+    // The smooth wave runs over the steps, thin and lighter, so both read at emblem size.
+    g.setColour (emblemLightBlue);
+    g.strokePath (sine, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 void FaceplatePainter::paintPowerSocket (juce::Graphics& g)
@@ -261,13 +264,17 @@ void FaceplatePainter::paintDarkPanels (juce::Graphics& g)
     }
 }
 
-void FaceplatePainter::paintCharacterRules (juce::Graphics& g)
+void FaceplatePainter::paintCaptionRules (juce::Graphics& g)
 {
-    // Rules either side of the CHARACTER caption (caption design 506..726, row 169..197).
-    const float y = fromDesign (0.0f, 183.0f).y;
-    const std::array<juce::Line<float>, 2> rules {
-        juce::Line<float> { 100.0f, y, 490.0f, y },
-        juce::Line<float> { 742.0f, y, 1132.0f, y }
+    // Rules either side of the CHARACTER and QUANTIZE captions (rows centred at design y
+    // 183 and 734), leaving room for the caption in a wide bold face.
+    const float characterY = fromDesign (0.0f, 183.0f).y;
+    const float quantizeY = fromDesign (0.0f, 734.0f).y;
+    const std::array<juce::Line<float>, 4> rules {
+        juce::Line<float> { 100.0f, characterY, 512.0f, characterY },
+        juce::Line<float> { 720.0f, characterY, 1132.0f, characterY },
+        juce::Line<float> { 128.0f, quantizeY, 226.0f, quantizeY },
+        juce::Line<float> { 356.0f, quantizeY, 454.0f, quantizeY }
     };
     for (const auto& rule : rules)
     {

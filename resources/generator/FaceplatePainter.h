@@ -29,7 +29,7 @@ private:
     static void paintEmblem (juce::Graphics&);
     static void paintPowerSocket (juce::Graphics&);
     static void paintDarkPanels (juce::Graphics&);
-    static void paintCharacterRules (juce::Graphics&);
+    static void paintCaptionRules (juce::Graphics&);
     static void paintDisplayBezel (juce::Graphics&);
     static void paintKnobScales (juce::Graphics&);
     static void paintBottomDividers (juce::Graphics&);
