@@ -9,6 +9,16 @@ juce_add_binary_data(KorvelResources
 
 target_link_libraries(VYKKorvel PRIVATE KorvelResources)
 
+# The framework's binary-data rule depends only on its list of file names, so an edited
+# image would not be re-embedded until the next configure. Make the files themselves
+# dependencies of the generated code.
+add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_KorvelResources/JuceLibraryCode/BinaryData1.cpp
+    APPEND
+    DEPENDS
+        ${PROJECT_SOURCE_DIR}/resources/background.png
+        ${PROJECT_SOURCE_DIR}/resources/settings-icon.svg)
+
 # The program that paints resources/background.png. The PNG is committed, so the plug-in
 # never needs this tool; build it only to change the artwork:
 #   cmake -B build/gen -DKORVEL_RESOURCE_GENERATOR=ON
