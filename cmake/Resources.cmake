@@ -32,7 +32,8 @@ if(KORVEL_RESOURCE_GENERATOR)
 
     set(KORVEL_GENERATOR_SOURCES
         ${PROJECT_SOURCE_DIR}/resources/generator/BackgroundGenerator.cpp
-        ${PROJECT_SOURCE_DIR}/resources/generator/FaceplatePainter.cpp)
+        ${PROJECT_SOURCE_DIR}/resources/generator/FaceplatePainter.cpp
+        ${PROJECT_SOURCE_DIR}/resources/generator/ControlFittings.cpp)
 
     target_sources(KorvelBackgroundGenerator PRIVATE ${KORVEL_GENERATOR_SOURCES})
     korvel_strict_warnings(${KORVEL_GENERATOR_SOURCES})

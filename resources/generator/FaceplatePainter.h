@@ -27,8 +27,10 @@ private:
     static void paintPlate (juce::Graphics&);
     static void paintScrews (juce::Graphics&);
     static void paintEmblem (juce::Graphics&);
-    static void paintPowerSocket (juce::Graphics&);
     static void paintDarkPanels (juce::Graphics&);
+
+    // ControlFittings.cpp
+    static void paintPowerSocket (juce::Graphics&);
     static void paintCaptionRules (juce::Graphics&);
     static void paintDisplayBezel (juce::Graphics&);
     static void paintKnobScales (juce::Graphics&);
