@@ -5,9 +5,11 @@
 
 #include <cmath>
 
-// Times processBlock at 48 kHz, stereo, 512-sample blocks, for every character, with the
-// parameters steady and with them moving every block (so every smoother keeps ramping).
-// Reports nanoseconds per sample frame, CPU time per second of audio and the real-time factor.
+// Times processBlock at 48 kHz, stereo, 512-sample blocks, for every character, in three
+// settings: the parameters' defaults (no jitter, noise or dither); a busy setting with
+// jitter, noise, dither and drive, held steady; and the busy setting with its values moving
+// every block, so every smoother keeps ramping. Reports nanoseconds per sample frame, CPU
+// seconds per second of audio and the real-time factor (audio seconds per CPU second).
 
 namespace
 {
@@ -32,14 +34,27 @@ void applySetting (VYKAudioProcessor& processor, int character, bool alternate)
     setRaw (processor.outputParameter, alternate ? -3.0f : 0.0f);
 }
 
+enum Setting
+{
+    defaults = 0,
+    busySteady = 1,
+    busyRamping = 2
+};
+
 void processBlock (benchmark::State& state)
 {
     const int character = static_cast<int> (state.range (0));
-    const bool ramping = state.range (1) != 0;
+    const auto setting = static_cast<Setting> (state.range (1));
+    const bool ramping = setting == busyRamping;
 
     VYKAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    applySetting (processor, character, false);
+
+    if (setting == defaults)
+        setRaw (processor.characterParameter, static_cast<float> (character));
+    else
+        applySetting (processor, character, false);
+
     processor.prepareToPlay (sampleRate, blockSize);
     processor.setRandomState (1u);
 
@@ -71,16 +86,17 @@ void processBlock (benchmark::State& state)
 
     const double frames = static_cast<double> (blockSize);
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["ns_per_frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["s_per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["cpu_s_per_audio_s"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["realtime_factor"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
 
     static const char* const names[] { "Clean", "Sampler", "8-Bit", "16-Bit", "DAC", "Broken" };
-    state.SetLabel (std::string (names[character]) + (ramping ? ", ramping" : ", steady"));
+    static const char* const settings[] { "defaults", "busy, steady", "busy, ramping" };
+    state.SetLabel (std::string (names[character]) + ", " + settings[setting]);
 }
 } // namespace
 
-BENCHMARK (processBlock)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 0, 1 } })->ArgNames ({ "character", "ramping" });
+BENCHMARK (processBlock)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { defaults, busySteady, busyRamping } })->ArgNames ({ "character", "setting" });
 
 int main (int argc, char** argv)
 {

@@ -1,25 +1,15 @@
+#include "DspKernels.h"
 #include "VYKAudioProcessor.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
-// The six characters and the small per-sample blocks they voice: the waveshaper, the
-// two low-passes, the noise colouring and the DC blocker. Everything here runs on the
-// audio thread, once per sample and channel.
+// The six characters and the per-sample blocks they voice: the waveshaper, the two
+// low-passes, the noise colouring and the DC blocker. The formulas live in DspKernels.h,
+// shared with processBlock; these apply them to the processor's own state. Audio thread only.
 
 namespace
 {
-enum CharacterIndex
-{
-    clean = 0,
-    sampler = 1,
-    eightBit = 2,
-    sixteenBit = 3,
-    dac = 4,
-    broken = 5
-};
-
 // preFilterRatio, reconstructionRatio, reconstructionBlend, jitterScale, noiseScale,
 // saturation, asymmetry, curve, glitchChance; one row per "character" choice.
 constexpr std::array<CharacterSettings, 6> characterRows { {
@@ -30,30 +20,7 @@ constexpr std::array<CharacterSettings, 6> characterRows { {
     { 0.44f, 0.30f, 0.58f, 1.40f, 1.10f, 0.18f, 0.0f, 0.08f, 0.0f },        // DAC
     { 0.48f, 0.46f, 0.08f, 2.0f, 1.7f, 0.22f, 0.03f, 0.0f, 0.026f } } };    // Broken
 
-constexpr float curveExponentDepth = 0.38f;
-constexpr float saturationDepth = 3.5f;
-constexpr float minimumSaturationNorm = 0.001f;
-constexpr float brokenCubicAmount = 0.025f;
-constexpr float samplerNoiseColour = 0.14f;
-constexpr float dacNoiseColour = 0.08f;
-
-// The largest pole below 1 in single precision (1 - 2^-23): a filter at this pole
-// still decays, so it never holds a value forever or runs away.
-constexpr float maximumPole = 0.9999999f;
-
-int slotOf (int channel) noexcept { return std::clamp (channel, 0, 1); }
-
-float finiteOrZero (float value) noexcept { return std::isfinite (value) ? value : 0.0f; }
-
-// A coefficient that is not finite (a rate that was not a number upstream, say) would
-// poison the filter state for good, so it passes the input straight through instead.
-float clampPole (float coefficient) noexcept
-{
-    if (! std::isfinite (coefficient) || coefficient < 0.0f)
-        return 0.0f;
-
-    return std::min (coefficient, maximumPole);
-}
+size_t slotOf (int channel) noexcept { return static_cast<size_t> (std::clamp (channel, 0, 1)); }
 } // namespace
 
 CharacterSettings VYKAudioProcessor::getCharacterSettings (int character) noexcept
@@ -63,71 +30,27 @@ CharacterSettings VYKAudioProcessor::getCharacterSettings (int character) noexce
 
 float VYKAudioProcessor::shapeSample (float x, const CharacterSettings& settings, int character) noexcept
 {
-    if (settings.curve > 0.0f)
-    {
-        const float sign = x < 0.0f ? -1.0f : 1.0f;
-        x = sign * powf (std::abs (x), 1.0f - curveExponentDepth * settings.curve);
-    }
-
-    if (settings.asymmetry > 0.0f)
-        x = x >= 0.0f ? x * (1.0f + settings.asymmetry) : x * (1.0f - settings.asymmetry);
-
-    if (settings.saturation > 0.0f)
-    {
-        // Normalised by tanh (k) so that full scale stays at full scale.
-        const float k = settings.saturation * saturationDepth + 1.0f;
-        x = tanhf (k * x) / std::max (tanhf (k), minimumSaturationNorm);
-    }
-
-    if (character == broken)
-        x = x + x * brokenCubicAmount * x * x;
-
-    return finiteOrZero (x);
+    return DspKernels::shape (x, settings, DspKernels::Shaper (settings), character);
 }
 
 float VYKAudioProcessor::antiAliasFilter (float x, int channel, float coefficient) noexcept
 {
-    const int k = slotOf (channel);
-    const float c = clampPole (coefficient);
-
-    // Each stage is state = c * state + (1 - c) * input. A state that overflowed on an
-    // extreme input restarts from 0 rather than staying infinite.
-    antiAliasState1[k] = finiteOrZero ((antiAliasState1[k] - x) * c + x);
-    antiAliasState2[k] = finiteOrZero ((antiAliasState2[k] - antiAliasState1[k]) * c + antiAliasState1[k]);
-    return antiAliasState2[k];
+    const auto k = slotOf (channel);
+    return DspKernels::antiAlias (antiAliasState1[k], antiAliasState2[k], x, DspKernels::clampPole (coefficient));
 }
 
 float VYKAudioProcessor::reconstructionFilter (float held, int channel, float coefficient) noexcept
 {
-    const int k = slotOf (channel);
-    const float c = clampPole (coefficient);
-
-    reconstructionState[k] = finiteOrZero ((reconstructionState[k] - held) * c + held);
-    return reconstructionState[k];
+    return DspKernels::onePole (reconstructionState[slotOf (channel)], held, DspKernels::clampPole (coefficient));
 }
 
 float VYKAudioProcessor::colourNoise (float white, int character, int channel) noexcept
 {
-    float factor = 0.0f;
-
-    if (character == sampler)
-        factor = samplerNoiseColour;
-    else if (character == dac)
-        factor = dacNoiseColour;
-    else
-        return white;
-
-    const int k = slotOf (channel);
-    noiseColourState[k] = finiteOrZero ((white - noiseColourState[k]) * factor + noiseColourState[k]);
-    return noiseColourState[k];
+    return DspKernels::colourNoise (white, character, noiseColourState[slotOf (channel)]);
 }
 
 float VYKAudioProcessor::dcBlocker (float x, int channel) noexcept
 {
-    const int k = slotOf (channel);
-
-    const float out = finiteOrZero ((x - dcLastInput[k]) + dcLastOutput[k] * dcCoefficient);
-    dcLastInput[k] = x;
-    dcLastOutput[k] = out;
-    return out;
+    const auto k = slotOf (channel);
+    return DspKernels::dcBlock (x, dcLastInput[k], dcLastOutput[k], dcCoefficient);
 }

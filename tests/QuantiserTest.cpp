@@ -1,8 +1,11 @@
+#include "processor/DspKernels.h"
 #include "processor/VYKAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -219,4 +222,38 @@ TEST (RandomSource, SeededByTheConstructorAndKeptByPrepare)
     first.prepareToPlay (48000.0, 256);
     first.releaseResources();
     EXPECT_EQ (first.getRandomState(), seeded);
+}
+
+TEST (Quantiser, InlineRoundingMatchesTheLibrary)
+{
+    // The quantiser rounds without library calls below 2^23; it must agree with roundf and
+    // floorf there bit for bit, signed zeros and exact halves included.
+    auto bitsOf = [] (float v) { std::uint32_t b = 0; std::memcpy (&b, &v, sizeof (b)); return b; };
+    auto check = [&] (float v)
+    {
+        ASSERT_EQ (bitsOf (DspKernels::roundHalfAway (v)), bitsOf (roundf (v))) << v;
+        if (! std::signbit (v)) // the quantiser floors magnitudes, never -0
+        {
+            ASSERT_EQ (bitsOf (DspKernels::floorNonNegative (v)), bitsOf (floorf (v))) << v;
+        }
+    };
+
+    constexpr std::uint32_t limit = 0x4B000000u; // 2^23
+    for (std::uint32_t pattern = 0; pattern < limit; pattern += 127)
+    {
+        float v = 0.0f;
+        std::memcpy (&v, &pattern, sizeof (v));
+        check (v);
+        check (-v);
+    }
+
+    for (int k = 0; k < 1 << 20; ++k)
+        for (float v : { static_cast<float> (k) + 0.5f, static_cast<float> (k) - 0.5f, std::nextafter (static_cast<float> (k) + 0.5f, 0.0f) })
+        {
+            check (v);
+            check (-v);
+        }
+
+    check (8388607.5f);
+    check (-0.0f);
 }
