@@ -592,3 +592,25 @@ TEST_F (SignalChain, GlitchesStretchHoldsOnlyForBroken)
     EXPECT_LE (longestGap (clean), 3);
     EXPECT_GE (longestGap (broken), 6);
 }
+
+TEST_F (SignalChain, OutputRampsUpFromSilence)
+{
+    // An output level at or below -100 dB (only a value outside the parameter's range gets
+    // there) is silence, yet the multiplicative ramp back up must still run: a ramp that
+    // starts at exactly 0 would compute 0 x infinity and stay silent for its whole length.
+    Signals::setRaw (processor.outputParameter, -1000.0f);
+    Signals::prepare (processor, 44100.0, 1);
+    auto quiet = Signals::bufferOf (std::vector<float> (441, 0.5f), 1);
+    process (quiet);
+    EXPECT_LT (std::abs (quiet.getSample (0, 440)), 1.0e-4f);
+
+    Signals::setRaw (processor.outputParameter, 0.0f);
+    Signals::setRaw (processor.mixParameter, 0.0f);
+    auto ramp = Signals::bufferOf (std::vector<float> (1102, 0.5f), 1);
+    process (ramp);
+
+    // Mix moves to 0 too, so the output is the input times the rising output gain.
+    for (int i : { 551, 826, 1000 })
+        EXPECT_GT (ramp.getSample (0, i), ramp.getSample (0, i - 100) * 1.2f) << i;
+    EXPECT_NEAR (ramp.getSample (0, 1101), 0.5f, 1.0e-5f);
+}
