@@ -614,3 +614,17 @@ TEST_F (SignalChain, OutputRampsUpFromSilence)
         EXPECT_GT (ramp.getSample (0, i), ramp.getSample (0, i - 100) * 1.2f) << i;
     EXPECT_NEAR (ramp.getSample (0, 1101), 0.5f, 1.0e-5f);
 }
+
+TEST_F (SignalChain, BufferWithFewerChannelsThanTheBusIsSafe)
+{
+    // A caller may pass fewer channels than the stereo layout has: only those are touched.
+    Signals::prepare (processor, 48000.0, 2);
+    auto mono = Signals::bufferOf (Signals::sine (1024, 440.0, 48000.0, 0.5f), 1);
+    process (mono);
+    EXPECT_GT (Signals::rms (mono, 0, 512, 1024), 0.25f);
+    EXPECT_EQ (processor.heldSample[1], 0.0f);
+
+    juce::AudioBuffer<float> none (0, 256);
+    process (none);
+    EXPECT_TRUE (std::isfinite (processor.holdCounter));
+}
