@@ -1,0 +1,249 @@
+#pragma once
+
+#include "CharacterSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+/** The signal chain's per-sample formulas on explicit state. The processor's building
+    blocks (antiAliasFilter, quantizeSample, ...) apply them to its members; processBlock
+    applies the very same functions to local copies of those members, which the compiler
+    can keep in registers, and writes them back once per block. All of it is
+    allocation-free, lock-free and noexcept: audio thread only. */
+namespace DspKernels
+{
+enum Character
+{
+    clean = 0,
+    sampler = 1,
+    eightBit = 2,
+    sixteenBit = 3,
+    dac = 4,
+    broken = 5
+};
+
+enum QuantizeMode
+{
+    roundMode = 0,
+    truncMode = 1,
+    shiftMode = 2
+};
+
+constexpr int minimumBits = 1;
+constexpr int maximumBits = 24;
+
+inline float finiteOrZero (float value) noexcept { return std::isfinite (value) ? value : 0.0f; }
+
+//==============================================================================
+// One-pole low-passes
+
+/** The largest pole below 1 in single precision (1 - 2^-23): a filter at this pole still
+    decays, so it never holds a value forever or runs away. */
+constexpr float maximumPole = 0.9999999f;
+
+/** A coefficient that is not finite (from a rate that was not a number, say) would poison
+    the filter state for good, so it passes the input straight through instead. */
+inline float clampPole (float coefficient) noexcept
+{
+    if (! std::isfinite (coefficient) || coefficient < 0.0f)
+        return 0.0f;
+
+    return std::min (coefficient, maximumPole);
+}
+
+/** state = c x state + (1 - c) x input, for a clamped c. A state that overflowed on an
+    extreme input restarts from 0 instead of staying infinite. */
+inline float onePole (float& state, float input, float clampedPole) noexcept
+{
+    state = finiteOrZero ((state - input) * clampedPole + input);
+    return state;
+}
+
+/** Two one-pole stages in series; returns the second. */
+inline float antiAlias (float& stage1, float& stage2, float x, float clampedPole) noexcept
+{
+    onePole (stage1, x, clampedPole);
+    return onePole (stage2, stage1, clampedPole);
+}
+
+//==============================================================================
+// Waveshaping
+
+constexpr float curveExponentDepth = 0.38f;
+constexpr float saturationDepth = 3.5f;
+constexpr float minimumSaturationNorm = 0.001f;
+constexpr float brokenCubicAmount = 0.025f;
+
+/** The parts of the shaping that depend only on the character's row. */
+struct Shaper
+{
+    float curveExponent = 1.0f;
+    float saturationGain = 1.0f;
+    float saturationNorm = 1.0f;
+
+    explicit Shaper (const CharacterSettings& settings) noexcept
+    {
+        if (settings.curve > 0.0f)
+            curveExponent = 1.0f - curveExponentDepth * settings.curve;
+
+        if (settings.saturation > 0.0f)
+        {
+            // Normalised by tanh (k), so that full scale stays at full scale.
+            saturationGain = settings.saturation * saturationDepth + 1.0f;
+            saturationNorm = std::max (tanhf (saturationGain), minimumSaturationNorm);
+        }
+    }
+};
+
+/** Power curve, asymmetry, tanh saturation and the extra cubic term of "Broken", in that order. */
+inline float shape (float x, const CharacterSettings& settings, const Shaper& shaper, int character) noexcept
+{
+    if (settings.curve > 0.0f)
+    {
+        const float sign = x < 0.0f ? -1.0f : 1.0f;
+        x = sign * powf (std::abs (x), shaper.curveExponent);
+    }
+
+    if (settings.asymmetry > 0.0f)
+        x = x >= 0.0f ? x * (1.0f + settings.asymmetry) : x * (1.0f - settings.asymmetry);
+
+    if (settings.saturation > 0.0f)
+        x = tanhf (shaper.saturationGain * x) / shaper.saturationNorm;
+
+    if (character == broken)
+        x = x + x * brokenCubicAmount * x * x;
+
+    return finiteOrZero (x);
+}
+
+//==============================================================================
+// Noise colour and DC blocker
+
+constexpr float samplerNoiseColour = 0.14f;
+constexpr float dacNoiseColour = 0.08f;
+
+/** "Sampler" and "DAC" low-pass their noise; every other character leaves it white and the state alone. */
+inline float colourNoise (float white, int character, float& state) noexcept
+{
+    if (character != sampler && character != dac)
+        return white;
+
+    const float factor = character == sampler ? samplerNoiseColour : dacNoiseColour;
+    state = finiteOrZero ((white - state) * factor + state);
+    return state;
+}
+
+inline float dcBlock (float x, float& lastInput, float& lastOutput, float pole) noexcept
+{
+    const float out = finiteOrZero ((x - lastInput) + lastOutput * pole);
+    lastInput = x;
+    lastOutput = out;
+    return out;
+}
+
+//==============================================================================
+// Random source and quantiser
+
+constexpr std::uint32_t lowBitsMask = 0xFFFFFFu;
+constexpr float lowBitsMaximum = 16777215.0f;
+
+/** xorshift32, never 0 from a non-zero state; the low 24 bits mapped to -1..1, both ends reachable. */
+inline float nextRandom (std::uint32_t& state) noexcept
+{
+    std::uint32_t s = state;
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    state = s;
+    return static_cast<float> (s & lowBitsMask) / lowBitsMaximum * 2.0f - 1.0f;
+}
+
+constexpr float oneBitDitherDepth = 0.12f;
+constexpr float oneBitThreshold = 0.3f;
+
+/** Peak of the dither in quantiser steps: gentle at very low depths, where a whole step
+    would swamp the signal, and a full step from 16 bits up. */
+inline float ditherStepsFor (int bits) noexcept
+{
+    if (bits <= 3)
+        return 0.25f;
+    if (bits <= 13)
+        return 0.5f;
+    if (bits <= 15)
+        return 0.75f;
+    return 1.0f;
+}
+
+/** Triangular dither: the mean of two uniform draws, peaking at 0. */
+inline float triangular (std::uint32_t& state) noexcept
+{
+    const float r1 = nextRandom (state);
+    const float r2 = nextRandom (state);
+    return (r1 + r2) * 0.5f;
+}
+
+inline float signOf (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
+
+// roundf and floorf are library calls on plain x86-64; the quantiser only ever asks them
+// about values below 2^23 in magnitude (|x| <= 1 over a step of at least 1 / 8388607),
+// where a conversion to int gives the same results exactly, signed zeros included.
+
+/** roundf (v), halves away from zero, for |v| < 2^23. */
+inline float roundHalfAway (float v) noexcept
+{
+    const float whole = std::copysign (static_cast<float> (static_cast<std::int32_t> (v)), v);
+    const float fraction = v - whole; // exact: the bits below the integer part
+
+    if (fraction >= 0.5f)
+        return whole + 1.0f;
+    if (fraction <= -0.5f)
+        return whole - 1.0f;
+    return whole;
+}
+
+/** floorf (v) for 0 <= v < 2^23. */
+inline float floorNonNegative (float v) noexcept
+{
+    return static_cast<float> (static_cast<std::int32_t> (v));
+}
+
+/** Quantises to 1..24 bits by rounding, truncation or a mid-rise shift, with optional TPDF
+    dither (exactly two draws when on, none when off). Always finite, always in -1..1. */
+inline float quantize (float x, int bits, int quantizeMode, bool dither, std::uint32_t& state) noexcept
+{
+    bits = std::clamp (bits, minimumBits, maximumBits);
+    x = std::clamp (finiteOrZero (x), -1.0f, 1.0f);
+
+    if (bits == minimumBits)
+    {
+        if (dither)
+            x = std::clamp (triangular (state) * oneBitDitherDepth + x, -1.0f, 1.0f);
+
+        if (std::abs (x) < oneBitThreshold)
+            return 0.0f;
+
+        return x >= 0.0f ? 1.0f : -1.0f;
+    }
+
+    const int levels = std::max (1, (1 << (bits - 1)) - 1);
+    const float step = 1.0f / static_cast<float> (levels);
+
+    if (dither)
+        x = std::clamp (triangular (state) * step * ditherStepsFor (bits) + x, -1.0f, 1.0f);
+
+    if (quantizeMode == truncMode)
+        return std::clamp (floorNonNegative (std::abs (x) / step) * step, 0.0f, 1.0f) * signOf (x);
+
+    if (quantizeMode >= shiftMode)
+    {
+        // Mid-rise: the levels sit half a step off zero, and a small signal is silent.
+        if (std::abs (x) < step * 0.5f)
+            return 0.0f;
+
+        return std::clamp ((floorNonNegative (std::abs (x) / step) + 0.5f) * step, 0.0f, 1.0f) * signOf (x);
+    }
+
+    return std::clamp (roundHalfAway (x / step) * step, -1.0f, 1.0f);
+}
+} // namespace DspKernels

@@ -1,0 +1,10 @@
+korvel_add_test(SignalChainTests SOURCES
+    tests/QuantiserTest.cpp
+    tests/VoicingTest.cpp
+    tests/SignalChainTest.cpp
+    tests/ChainRobustnessTest.cpp
+    tests/ReferenceChainTest.cpp)
+
+# Replaces the global allocation functions and the mutex lock, so it runs alone.
+korvel_add_test(RealtimeSafetyTests SOURCES
+    tests/RealtimeSafetyTest.cpp)
