@@ -1,5 +1,7 @@
 #include "VYKGUI.h"
 
+#include "DisplayTrace.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,28 +21,7 @@ constexpr juce::uint8 sineAlpha = 0x30;
 constexpr juce::uint8 glowAlpha = 0x1f;
 constexpr juce::uint8 traceAlpha = 0xfa;
 
-constexpr int sinePoints = 180;
-constexpr float sineAmplitude = 0.36f;
-constexpr float phaseOffset = 0.05f;
-constexpr float twoPi = juce::MathConstants<float>::twoPi;
-
-constexpr int minimumSteps = 3;
-constexpr int maximumSteps = 128;
-constexpr float samplesPerStepHz = 440.0f;
-constexpr float minimumRateHz = 250.0f;
-constexpr float maximumRateHz = 96000.0f;
-constexpr float jitterSpread = 0.62f;
-constexpr float minimumWidthFactor = 0.18f;
-
 const std::array<const char*, 6> modeNames { "CLEAN", "SAMPLER", "8-BIT", "16-BIT", "DAC", "BROKEN" };
-
-// A fixed pseudo-random number in [0, 1) per step and character, so the same settings
-// always draw the same uneven steps.
-float stepRandom (int step, int character)
-{
-    const float v = std::sin (static_cast<float> (step) * 12.9898f + static_cast<float> (character + 1) * 37.719f) * 43758.547f;
-    return v - std::floor (v);
-}
 } // namespace
 
 //==============================================================================
@@ -169,76 +150,15 @@ void VYKGUI::paintDisplay (juce::Graphics& g)
     }
 
     const auto plot = inner.reduced (14.0f * s);
-    const float mid = plot.getY() + plot.getHeight() * 0.5f;
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
     const juce::PathStrokeType::EndCapStyle cap = juce::PathStrokeType::rounded;
 
-    juce::Path sine;
-    sine.preallocateSpace (3 * sinePoints);
-
-    for (int i = 0; i < sinePoints; ++i)
-    {
-        const float t = static_cast<float> (i) / static_cast<float> (sinePoints - 1);
-        const juce::Point<float> point { plot.getX() + plot.getWidth() * t,
-                                         mid - plot.getHeight() * std::sin (twoPi * (t - phaseOffset)) * sineAmplitude };
-        if (i == 0)
-            sine.startNewSubPath (point);
-        else
-            sine.lineTo (point);
-    }
-
     g.setColour (palette[13].withAlpha (sineAlpha));
-    g.strokePath (sine, juce::PathStrokeType (1.15f * s, joint, cap));
+    g.strokePath (DisplayTrace::makeReferenceSine (plot), juce::PathStrokeType (1.15f * s, joint, cap));
 
-    const int bitDepth = juce::jlimit (1, 24, juce::roundToInt (bitsSlider.getValue()));
-    const double topLevel = std::pow (2.0, bitDepth) - 1.0;
-    const float rateHz = juce::jlimit (minimumRateHz, maximumRateHz, static_cast<float> (rateSlider.getValue()));
-    const int count = juce::jlimit (minimumSteps, maximumSteps, juce::roundToInt (rateHz / samplesPerStepHz));
-    const float jitter = juce::jlimit (0.0f, 1.0f, static_cast<float> (jitterSlider.getValue()) * 0.01f);
     const int character = processor.getCharacterIndex();
-
-    std::array<float, maximumSteps + 1> edges {};
-
-    for (int j = 1; j <= count; ++j)
-    {
-        const float r = stepRandom (j, character);
-        const float widthFactor = std::max (minimumWidthFactor, 1.0f + (2.0f * r - 1.0f) * jitter * jitterSpread);
-        edges[static_cast<size_t> (j)] = edges[static_cast<size_t> (j - 1)] + widthFactor;
-    }
-
-    float total = edges[static_cast<size_t> (count)];
-    if (! (total > 0.0f))
-        total = 1.0f;
-
-    for (int j = 1; j <= count; ++j)
-        edges[static_cast<size_t> (j)] /= total;
-
-    // The level of a step: the sine at its left edge, quantised to the bit depth's levels.
-    auto levelY = [&] (float edge)
-    {
-        const double unit = (static_cast<double> (std::sin (twoPi * (edge - phaseOffset))) + 1.0) * 0.5 * topLevel;
-        const double level = std::round (unit);
-        return mid - plot.getHeight() * static_cast<float> (2.0 * level / topLevel - 1.0) * sineAmplitude;
-    };
-    auto xOf = [&] (float edge) { return plot.getX() + plot.getWidth() * edge; };
-
-    juce::Path staircase;
-    staircase.preallocateSpace (3 * (2 * count + 1));
-
-    for (int i = 0; i < count; ++i)
-    {
-        const float a = edges[static_cast<size_t> (i)];
-        const float b = edges[static_cast<size_t> (i + 1)];
-        const float ya = levelY (a);
-
-        if (i == 0)
-            staircase.startNewSubPath (xOf (a), ya);
-
-        staircase.lineTo (xOf (b), ya);
-
-        if (i < count - 1)
-            staircase.lineTo (xOf (b), levelY (b));
-    }
+    const auto staircase = DisplayTrace::makeStaircase (plot, bitsSlider.getValue(), rateSlider.getValue(),
+                                                        jitterSlider.getValue(), character);
 
     g.setColour (palette[10].withAlpha (glowAlpha));
     g.strokePath (staircase, juce::PathStrokeType (4.4f * s, joint, cap));

@@ -1,5 +1,7 @@
 # The editor's main window and main panel.
 set(KORVEL_EDITOR_SOURCES
+    editor/DisplayTrace.cpp
+    editor/DisplayTrace.h
     editor/EditorSizing.cpp
     editor/EditorSizing.h
     editor/GestureButtons.cpp

@@ -1,4 +1,4 @@
-# The editor's window sizing (pure functions, no display needed).
+# The editor's window sizing and the display's trace (pure functions, no display needed).
 korvel_add_test(EditorSizingTests SOURCES
     tests/EditorSizingTest.cpp)
 
@@ -6,4 +6,6 @@ korvel_add_test(EditorSizingTests SOURCES
 korvel_add_test(EditorGuiTests GUI SOURCES
     tests/EditorWindowTest.cpp
     tests/MainPanelLayoutTest.cpp
-    tests/MainPanelGestureTest.cpp)
+    tests/MainPanelGestureTest.cpp
+    tests/ValueLabelTest.cpp
+    tests/PanelPaintingTest.cpp)
