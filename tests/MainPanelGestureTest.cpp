@@ -137,7 +137,10 @@ TEST_F (MainPanelGesture, PowerAndDitherTogglesAreOneStepEach)
         // A press released outside the button: no flip, and the step it opened records nothing.
         c.button.mouseDown (EditorTestSupport::mouseEvent (c.button, { 5.0f, 5.0f }));
         EXPECT_TRUE (panel.isUndoStepOpen());
-        c.button.mouseUp (EditorTestSupport::mouseEvent (c.button, { -50.0f, -50.0f }, juce::ModifierKeys()));
+        const juce::Point<float> outside { -50.0f, -50.0f };
+        c.button.mouseDrag (EditorTestSupport::mouseEvent (c.button, outside, juce::ModifierKeys::leftButtonModifier,
+                                                           1, true, { 5.0f, 5.0f }));
+        c.button.mouseUp (EditorTestSupport::mouseEvent (c.button, outside, juce::ModifierKeys(), 1, true, { 5.0f, 5.0f }));
         EXPECT_FALSE (panel.isUndoStepOpen());
         EXPECT_FALSE (processor.undoStepOpen);
         EXPECT_EQ (recordedSteps (processor), steps) << c.step;
