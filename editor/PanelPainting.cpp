@@ -68,8 +68,25 @@ void VYKGUI::paintBackground (juce::Graphics& g)
                             8.0f * s);
 
     // The colour is left as the shadow's, so the artwork composites at its opacity.
-    if (backgroundImage.isValid())
-        g.drawImage (backgroundImage, content, juce::RectanglePlacement::stretchToFit);
+    if (! backgroundImage.isValid())
+        return;
+
+    // Stretching the full artwork on every paint costs more than a frame at large sizes,
+    // so it is resampled once per content size (in device pixels) and then only blitted,
+    // at the nearest whole device pixel.
+    const float pixelScale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int pixelWidth = juce::roundToInt (content.getWidth() * pixelScale);
+    const int pixelHeight = juce::roundToInt (content.getHeight() * pixelScale);
+
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        return;
+
+    if (scaledBackground.getWidth() != pixelWidth || scaledBackground.getHeight() != pixelHeight)
+        scaledBackground = backgroundImage.rescaled (pixelWidth, pixelHeight, juce::Graphics::highResamplingQuality);
+
+    const auto x = static_cast<float> (juce::roundToInt (content.getX() * pixelScale)) / pixelScale;
+    const auto y = static_cast<float> (juce::roundToInt (content.getY() * pixelScale)) / pixelScale;
+    g.drawImageTransformed (scaledBackground, juce::AffineTransform::scale (1.0f / pixelScale).translated (x, y));
 }
 
 void VYKGUI::drawDesignText (juce::Graphics& g, const juce::String& text, float fontSize,

@@ -197,5 +197,9 @@ private:
 
     juce::Rectangle<float> displayArea;
 
+    // The background resampled to the content area's size in device pixels; remade
+    // whenever that size changes.
+    juce::Image scaledBackground;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VYKGUI)
 };
