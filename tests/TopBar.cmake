@@ -1,0 +1,8 @@
+# The editor's top bar: buttons, look-and-feels, display-size preferences, the preset
+# menu and dialogs. Real menus and dialogs open, so it runs on the virtual X server.
+korvel_add_test(TopBarTests GUI SOURCES
+    tests/GuiScaleSettingsTest.cpp
+    tests/MenuBarTest.cpp
+    tests/TopBarLookAndFeelTest.cpp
+    tests/TopBarTestSupport.cpp
+    tests/TopBarTestSupport.h)
