@@ -54,12 +54,27 @@ MenuBar::MenuBar()
 
 MenuBar::~MenuBar()
 {
-    // Dialogs are top-level windows drawn with this bar's look-and-feel. Closing them
-    // here means none outlives the look-and-feel, and their pending callbacks, which
-    // the framework still delivers, find the bar gone and do nothing.
+    // Menus and dialogs are top-level windows drawn with this bar's look-and-feels.
+    // Closing them here means none outlives the look-and-feels, and their pending
+    // callbacks, which the framework still delivers, find the bar gone and do nothing.
+    if (auto* menuWindow = openMenu.getComponent())
+    {
+        menuWindow->setVisible (false);
+        menuWindow->setLookAndFeel (nullptr);
+        menuWindow->exitModalState (0); // the framework deletes the menu's window
+    }
+
     for (auto& dialog : openDialogs)
         if (auto* window = dialog.getComponent())
             delete window;
+}
+
+void MenuBar::showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void (int)> onResult)
+{
+    menu.showMenuAsync (options, std::move (onResult));
+
+    // The menu's window has just become the topmost modal component.
+    openMenu = juce::Component::getCurrentlyModalComponent();
 }
 
 juce::String MenuBar::getSettingsIconText()

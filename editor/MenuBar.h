@@ -109,6 +109,8 @@ private:
     juce::AlertWindow* createDialog (const juce::String& title, const juce::String& message,
                                      juce::MessageBoxIconType iconType);
     void launchDialog (juce::AlertWindow& dialog, std::function<void (int)> onResult);
+    /** Shows a menu and remembers its window, so the bar can close it if it goes first. */
+    void showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void (int)> onResult);
     void showOverwriteQuestion (const juce::String& existingName, std::function<void (int)> onResult);
     void finishSave (const juce::String& name);
     void renameOverwriting (const juce::String& oldName, const juce::String& newName, const juce::String& existing);
@@ -128,6 +130,7 @@ private:
     DialogLookAndFeel dialogLookAndFeel;
     juce::Colour backgroundColour { 0xff0a0b0c };
     juce::Array<juce::Component::SafePointer<juce::AlertWindow>> openDialogs;
+    juce::Component::SafePointer<juce::Component> openMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBar)
 };

@@ -62,7 +62,7 @@ void MenuBar::showPresetMenu()
                              .withMinimumWidth (static_cast<int> (std::round (juce::jmax (static_cast<float> (h) * 4.0f, 180.0f))))
                              .withStandardItemHeight (menuLookAndFeel.getMenuItemHeight());
 
-    menu.showMenuAsync (options, [bar = juce::Component::SafePointer<MenuBar> (this), contents] (int result)
+    showMenu (menu, options, [bar = juce::Component::SafePointer<MenuBar> (this), contents] (int result)
     {
         handlePresetMenuResult (bar, contents, result);
     });

@@ -104,7 +104,7 @@ void MenuBar::showSettingsMenu()
                              .withMinimumWidth (static_cast<int> (std::round (juce::jmax (h * 2.8f, 130.0f))))
                              .withStandardItemHeight (menuLookAndFeel.getMenuItemHeight());
 
-    createSettingsMenu().showMenuAsync (options, [bar = juce::Component::SafePointer<MenuBar> (this)] (int result)
+    showMenu (createSettingsMenu(), options, [bar = juce::Component::SafePointer<MenuBar> (this)] (int result)
     {
         handleSettingsMenuResult (bar, result);
     });

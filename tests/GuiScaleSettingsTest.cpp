@@ -279,3 +279,29 @@ TEST_F (GuiScaleSettingsTest, SettingsMenuModelAndMetrics)
     juce::PopupMenu::dismissAllActiveMenus();
     pumpUntil ([] { return topModalComponent() == nullptr; });
 }
+
+TEST_F (GuiScaleSettingsTest, ClosingTheEditorWithTheSettingsMenuOpen)
+{
+    juce::Component parent;
+    auto bar = std::make_unique<MenuBar>();
+    parent.setSize (981, 800);
+    parent.addAndMakeVisible (*bar);
+    bar->setBounds (0, 0, 981, 64);
+    bar->initialiseGuiScaleSettings (product);
+    int changes = 0;
+    bar->setOnGuiScaleChange ([&] (MenuBar::GuiScalePreset) { ++changes; });
+
+    bar->showSettingsMenu();
+    ASSERT_TRUE (pumpUntil ([] { return topModalComponent() != nullptr; }));
+    const juce::Component::SafePointer<MenuBar> safeBar (bar.get());
+
+    // "Make Default" leaves a re-opening call pending; the bar goes before it runs.
+    MenuBar::handleSettingsMenuResult (safeBar, MenuBar::settingsMenuMakeDefaultId);
+    bar.reset();
+
+    EXPECT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; })) << "the menu closes with the bar";
+    pumpMessages (50);
+    EXPECT_EQ (topModalComponent(), nullptr) << "and is not opened again";
+    MenuBar::handleSettingsMenuResult (safeBar, MenuBar::settingsMenuFirstScaleId);
+    EXPECT_EQ (changes, 0);
+}

@@ -3,6 +3,8 @@
 korvel_add_test(TopBarTests GUI SOURCES
     tests/GuiScaleSettingsTest.cpp
     tests/MenuBarTest.cpp
+    tests/PresetDialogsTest.cpp
+    tests/PresetMenuTest.cpp
     tests/TopBarLookAndFeelTest.cpp
     tests/TopBarTestSupport.cpp
     tests/TopBarTestSupport.h)
