@@ -1,6 +1,7 @@
 #include "VYKAudioProcessor.h"
 
 #include "ParameterIds.h"
+#include "../editor/VYKAudioProcessorEditor.h"
 
 VYKAudioProcessor::VYKAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -59,7 +60,7 @@ void VYKAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* VYKAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VYKAudioProcessorEditor (*this);
 }
 
 bool VYKAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
