@@ -71,10 +71,13 @@ MenuBar::~MenuBar()
 
 void MenuBar::showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void (int)> onResult)
 {
+    auto* modalBefore = juce::Component::getCurrentlyModalComponent();
     menu.showMenuAsync (options, std::move (onResult));
 
-    // The menu's window has just become the topmost modal component.
-    openMenu = juce::Component::getCurrentlyModalComponent();
+    // The menu's window has just become the topmost modal component; if no window
+    // opened, whatever was modal before is not the bar's to close.
+    auto* modalNow = juce::Component::getCurrentlyModalComponent();
+    openMenu = modalNow != modalBefore ? modalNow : nullptr;
 }
 
 juce::String MenuBar::getSettingsIconText()

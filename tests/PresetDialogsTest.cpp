@@ -342,6 +342,16 @@ TEST_F (PresetDialogsTest, DialogsArePlacedOverTheEditor)
     EXPECT_LE (question.getWidth(), 600);
     click (question, "Cancel");
     editorStandIn.removeFromDesktop();
+
+    // A bar outside any editor measures its dialogs against itself.
+    MenuBar loneBar;
+    loneBar.setSize (700, 64);
+    loneBar.setPresettableProcessor (&processor);
+    loneBar.showDeletePresetDialog ("Bass");
+    auto& lone = dialog ("Delete Preset?");
+    EXPECT_EQ (lone.getHeight(), 64);
+    EXPECT_LE (lone.getWidth(), 700);
+    click (lone, "Cancel");
 }
 
 TEST_F (PresetDialogsTest, SaveDialogSnapshot)
