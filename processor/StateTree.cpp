@@ -134,7 +134,9 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     const int textLength = juce::jmin (declaredLength, sizeInBytes - stateBlockHeaderBytes);
     const char* text = bytes + stateBlockHeaderBytes;
 
-    if (! hasSafeXmlShape (text, text + textLength))
+    // The framework's parser steps over a multi-byte sequence by its lead byte alone, so
+    // a truncated sequence would carry it past the end of the text.
+    if (! juce::CharPointer_UTF8::isValidString (text, textLength) || ! hasSafeXmlShape (text, text + textLength))
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text, textLength));
