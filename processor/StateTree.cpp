@@ -167,7 +167,7 @@ void prepareParameterState (juce::ValueTree& state, juce::AudioProcessor& proces
                                 : parameter->convertFrom0to1 (parameter->getDefaultValue());
 
         if (! std::isfinite (stored) || legal != stored)
-            child.setProperty (parameterValueKey, legal, nullptr);
+            child.setProperty (parameterValueKey, static_cast<double> (legal), nullptr);
     }
 
     for (auto* processorParameter : processor.getParameters())
@@ -179,7 +179,10 @@ void prepareParameterState (juce::ValueTree& state, juce::AudioProcessor& proces
 
         juce::ValueTree child (parameterChildType);
         child.setProperty (parameterIdKey, parameter->paramID, nullptr);
-        child.setProperty (parameterValueKey, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        const auto* current = parameters.getRawParameterValue (parameter->paramID);
+        const auto currentValue = current != nullptr ? current->load()
+                                                     : parameter->convertFrom0to1 (parameter->getValue());
+        child.setProperty (parameterValueKey, static_cast<double> (currentValue), nullptr);
         state.appendChild (child, nullptr);
     }
 }
