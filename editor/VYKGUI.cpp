@@ -72,8 +72,16 @@ VYKGUI::VYKGUI (VYKAudioProcessor& processorToUse)
     {
         auto* knob = knobs[i];
         knob->setLookAndFeel (&knobLookAndFeel);
-        knob->onDragStart = [this, knob] { openUndoStep ("Edit " + knob->getName()); };
-        knob->onDragEnd = [this] { closeUndoStep(); };
+        knob->onDragStart = [this, knob, i]
+        {
+            knobInGesture = static_cast<int> (i);
+            openUndoStep ("Edit " + knob->getName());
+        };
+        knob->onDragEnd = [this]
+        {
+            knobInGesture = -1;
+            closeUndoStep();
+        };
         knob->onValueChange = [this, knob, i]
         {
             refreshValueLabel (*knob);
@@ -149,8 +157,14 @@ VYKGUI::~VYKGUI()
 {
     stopTimer();
 
-    // A host may close the window while a knob or button is held: the step opened on
-    // mouse-down must not stay open, or the next edit would be recorded under its name.
+    // A host may close the window while a knob or button is held. The attachments go
+    // before the knobs, so a held knob's parameter gesture is ended here, or the host
+    // would stay in its touch state. The step opened on mouse-down must not stay open
+    // either, or the next edit would be recorded under its name.
+    if (knobInGesture >= 0)
+        if (auto* parameter = processor.parameters.getParameter (knobSpecs[static_cast<size_t> (knobInGesture)].parameterId))
+            parameter->endChangeGesture();
+
     if (undoStepOpen)
         closeUndoStep();
 

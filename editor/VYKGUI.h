@@ -191,6 +191,9 @@ private:
     // a panel destroyed mid-gesture still closes the step.
     bool undoStepOpen = false;
 
+    // The knob (in knob order) whose drag has begun and not yet ended, or -1.
+    int knobInGesture = -1;
+
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> bitsAttachment, rateAttachment,
         jitterAttachment, aliasAttachment, driveAttachment, noiseAttachment, mixAttachment, outputAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment, ditherAttachment;

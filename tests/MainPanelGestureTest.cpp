@@ -190,9 +190,25 @@ TEST_F (MainPanelGesture, TimerFollowsAutomationOfKnobsAndSegments)
     EXPECT_EQ (recordedSteps (processor), 0);
 }
 
-TEST (MainPanelLifetime, DestroyedMidGestureLeavesNoStepOpen)
+namespace
+{
+/** Counts the host-facing change gestures of one parameter. */
+struct GestureCounter : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
+
+    int begun = 0;
+    int ended = 0;
+};
+} // namespace
+
+TEST (MainPanelLifetime, DestroyedMidGestureLeavesNoStepOrGestureOpen)
 {
     VYKAudioProcessor processor;
+    GestureCounter gestures;
+    auto* bitsParameter = processor.parameters.getParameter ("bits");
+    bitsParameter->addListener (&gestures);
 
     {
         VYKAudioProcessorEditor editor (processor);
@@ -209,6 +225,9 @@ TEST (MainPanelLifetime, DestroyedMidGestureLeavesNoStepOpen)
     EXPECT_FALSE (processor.undoStepOpen);
     EXPECT_EQ (recordedSteps (processor), 1);
     EXPECT_EQ (lastStepName (processor), "Edit Bits");
+    EXPECT_EQ (gestures.begun, 1);
+    EXPECT_EQ (gestures.ended, 1) << "the host must not be left in the knob's gesture";
+    bitsParameter->removeListener (&gestures);
 
     // The next edit is recorded under its own name, not the stale one.
     VYKAudioProcessorEditor editor (processor);
