@@ -4,7 +4,7 @@
 
 namespace
 {
-/** A settings file of the test's own, removed before and after. */
+/** A settings file of the test's own, in a home folder of its own. */
 class GuiScaleSettingsTest : public ::testing::Test
 {
 protected:
@@ -37,6 +37,7 @@ protected:
         ASSERT_TRUE (settingsFile.replaceWithText (content));
     }
 
+    ScopedTestHome home;
     ProductInfo product;
     juce::File settingsFile;
 };
@@ -266,6 +267,7 @@ TEST_F (GuiScaleSettingsTest, SettingsMenuModelAndMetrics)
     pumpMessages (30);
     EXPECT_EQ (topModalComponent(), nullptr);
 
+    ASSERT_TRUE (MenuBarTestAccess::guiScaleSettings (bar).setGuiScaleAutoSaveEnabled (true)); // the snapshot shows the tick
     bar.setOnGuiScaleChange ([] (MenuBar::GuiScalePreset) {});
     bar.showSettingsMenu();
     auto& laf = MenuBarTestAccess::menuLookAndFeel (bar);
@@ -274,8 +276,10 @@ TEST_F (GuiScaleSettingsTest, SettingsMenuModelAndMetrics)
     EXPECT_NEAR (laf.getMenuHeaderFontHeight(), 19.84f, 1.0e-3f);
 
     ASSERT_TRUE (pumpUntil ([] { return topModalComponent() != nullptr; }));
+    // Taken at once: a menu may close itself whenever the process loses the focus.
     auto* menuWindow = topModalComponent();
     EXPECT_GE (menuWindow->getWidth(), 174) << "minimum width roundf (62 x 2.8)";
+    writeSnapshot (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds()), "settings-menu.png");
     juce::PopupMenu::dismissAllActiveMenus();
     pumpUntil ([] { return topModalComponent() == nullptr; });
 }

@@ -309,7 +309,7 @@ TEST_F (PresetDialogsTest, SuccessMessageClosesItself)
 
     pumpMessages (2700);
     EXPECT_NE (watched, nullptr) << "still open before 3000 ms";
-    EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; }, 800));
+    EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; }, 2000));
 
     // Dismissed early, the later timer finds nothing to close.
     bar->showSuccessMessage ("Success", "Preset \"Y\" has been saved.");

@@ -220,15 +220,14 @@ TEST_F (PresetMenuTest, OpensAtThePresetButtonWithItsSizes)
     bar->showPresetMenu();
     ASSERT_TRUE (pumpUntil ([] { return topModalComponent() != nullptr; }));
 
+    // Used at once: a menu may close itself whenever the process loses the focus.
     auto* menuWindow = topModalComponent();
     EXPECT_GE (menuWindow->getWidth(), 256) << "minimum width roundf (64 x 4)";
     EXPECT_EQ (MenuBarTestAccess::menuLookAndFeel (*bar).getMenuItemHeight(), 21);
     const auto buttonOnScreen = MenuBarTestAccess::preset (*bar).getScreenBounds();
     EXPECT_LE (std::abs (menuWindow->getScreenY() - buttonOnScreen.getBottom()), 4) << "opens under the button";
 
-    pumpMessages (50);
-    const auto image = menuWindow->createComponentSnapshot (menuWindow->getLocalBounds());
-    writeSnapshot (image, "preset-menu.png");
+    writeSnapshot (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds()), "preset-menu.png");
 
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; }));

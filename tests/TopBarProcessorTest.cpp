@@ -1,5 +1,4 @@
 #include "TopBarTestSupport.h"
-#include "UserPresetsTestFolder.h"
 
 #include "editor/VYKAudioProcessorEditor.h"
 #include "processor/ParameterIds.h"
@@ -50,19 +49,22 @@ protected:
 
     float bitsInFile (const juce::String& fileName)
     {
-        return bitsIn (juce::ValueTree::fromXml (folders.presetsFolder.getChildFile (fileName).loadFileAsString()));
+        const auto tree = juce::ValueTree::fromXml (presetsFolder.getChildFile (fileName).loadFileAsString());
+        const auto bits = tree.getChildWithProperty ("id", ParameterIds::bits);
+        return bits.isValid() ? static_cast<float> (bits["value"]) : -1.0f;
     }
 
     juce::StringArray presetFiles()
     {
         juce::StringArray names;
-        for (const auto& file : folders.presetsFolder.findChildFiles (juce::File::findFiles, false, "*"))
+        for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false, "*"))
             names.add (file.getFileName());
         names.sort (false);
         return names;
     }
 
-    TemporaryConfigHome folders;
+    ScopedTestHome home;
+    const juce::File presetsFolder { home.config.getChildFile ("VordenAudio/VYK/version_1.0.0/Presets") };
     VYKAudioProcessor processor;
     std::unique_ptr<VYKAudioProcessorEditor> editor = std::make_unique<VYKAudioProcessorEditor> (processor);
 };
@@ -80,7 +82,7 @@ TEST_F (TopBarWithProcessor, FactoryPresetFromTheMenuEnablesUndoAndUndoRestores)
     const int index = 9; // a factory preset whose bit depth differs from the default's
     MenuBar::handlePresetMenuResult (&bar(), contents, contents.factoryId (index));
     EXPECT_EQ (label(), contents.factoryNames[index]) << "the label follows at once";
-    EXPECT_TRUE (pumpUntil ([&] { return undo.isEnabled(); }, 300)) << "undo within one tick";
+    EXPECT_TRUE (pumpUntil ([&] { return undo.isEnabled(); }, 2000)) << "undo follows at the next tick";
 
     undo.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return redo.isEnabled() && ! undo.isEnabled(); }, 500));

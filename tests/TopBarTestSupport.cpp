@@ -2,6 +2,8 @@
 
 #include "processor/SettingsStore.h"
 
+#include <cstdlib>
+
 namespace juce
 {
 // The framework's own one-message dispatch (it backs runDispatchLoopUntil, which this
@@ -64,6 +66,36 @@ juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName
     juce::PNGImageFormat png;
     EXPECT_TRUE (stream.openedOk() && png.writeImageToStream (image, stream)) << file.getFullPathName();
     return file;
+}
+
+ScopedTestHome::ScopedTestHome()
+    : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("korvel-topbar-" + juce::Uuid().toString())),
+      config (root.getChildFile ("config"))
+{
+    config.createDirectory();
+    root.getChildFile ("home").createDirectory();
+
+    for (const auto* name : { "HOME", "XDG_CONFIG_HOME" })
+    {
+        const auto* value = std::getenv (name);
+        saved.push_back ({ name, value != nullptr, juce::String::fromUTF8 (value != nullptr ? value : "") });
+    }
+
+    ::setenv ("HOME", root.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+}
+
+ScopedTestHome::~ScopedTestHome()
+{
+    for (const auto& variable : saved)
+    {
+        if (variable.wasSet)
+            ::setenv (variable.name, variable.value.toRawUTF8(), 1);
+        else
+            ::unsetenv (variable.name);
+    }
+
+    root.deleteRecursively();
 }
 
 ProductInfo testProductInfo (const juce::String& productName)

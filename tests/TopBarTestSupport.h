@@ -19,6 +19,7 @@ struct MenuBarTestAccess
     static DialogLookAndFeel& dialogLookAndFeel (MenuBar& bar) { return bar.dialogLookAndFeel; }
     static MenuBar::GuiScalePreset currentScale (MenuBar& bar) { return bar.guiScalePreset; }
     static GuiScaleSettings& guiScaleSettings (MenuBar& bar) { return bar.guiScaleSettings; }
+    static int timerInterval (MenuBar& bar) { return bar.isTimerRunning() ? bar.getTimerInterval() : 0; }
 };
 
 /** Runs the message loop for a while, so timers, asynchronous calls and modal
@@ -34,6 +35,27 @@ juce::AlertWindow* topAlertWindow();
 
 /** Writes a snapshot as a PNG in the build folder and returns its path. */
 juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName);
+
+/** HOME and XDG_CONFIG_HOME pointed at a fresh folder of this test's own (unique across
+    the test programs that run at once), removed with everything in it at the end. */
+class ScopedTestHome
+{
+public:
+    ScopedTestHome();
+    ~ScopedTestHome();
+
+    const juce::File root;
+    const juce::File config;
+
+private:
+    struct SavedVariable
+    {
+        const char* name;
+        bool wasSet;
+        juce::String value;
+    };
+    std::vector<SavedVariable> saved;
+};
 
 /** The product record the editor hands the bar, with a product name of the test's own
     so every test gets a settings file of its own. */
