@@ -108,6 +108,7 @@ private:
     /** Makes a dialog window that the bar closes if it is destroyed first. */
     juce::AlertWindow* createDialog (const juce::String& title, const juce::String& message,
                                      juce::MessageBoxIconType iconType);
+    juce::AlertWindow* adoptDialog (std::unique_ptr<juce::AlertWindow> window);
     void launchDialog (juce::AlertWindow& dialog, std::function<void (int)> onResult);
     /** Shows a menu and remembers its window, so the bar can close it if it goes first. */
     void showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void (int)> onResult);

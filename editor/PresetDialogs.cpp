@@ -26,6 +26,26 @@ juce::String renamedText (const juce::String& oldName, const juce::String& newNa
     return "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".";
 }
 
+/** An alert window that ends its own modal state after a delay. The timer lives and dies
+    with the window, so nothing is left pending when the window or the plug-in goes. */
+class SelfClosingAlertWindow : public juce::AlertWindow,
+                               private juce::Timer
+{
+public:
+    SelfClosingAlertWindow (const juce::String& title, const juce::String& message, int closeAfterMs)
+        : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, nullptr)
+    {
+        startTimer (closeAfterMs);
+    }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        exitModalState (0);
+    }
+};
+
 /** Two names that the preset folder stores in the same file. */
 bool sameFile (const juce::String& a, const juce::String& b)
 {
@@ -36,7 +56,12 @@ bool sameFile (const juce::String& a, const juce::String& b)
 juce::AlertWindow* MenuBar::createDialog (const juce::String& title, const juce::String& message,
                                           juce::MessageBoxIconType iconType)
 {
-    auto* dialog = new juce::AlertWindow (title, message, iconType, nullptr);
+    return adoptDialog (std::make_unique<juce::AlertWindow> (title, message, iconType, nullptr));
+}
+
+juce::AlertWindow* MenuBar::adoptDialog (std::unique_ptr<juce::AlertWindow> window)
+{
+    auto* dialog = window.release();
     dialog->setLookAndFeel (&dialogLookAndFeel);
 
     openDialogs.removeIf ([] (const auto& open) { return open == nullptr; });
@@ -72,15 +97,9 @@ void MenuBar::placeDialogInEditor (juce::AlertWindow& dialog)
 
 void MenuBar::showSuccessMessage (const juce::String& title, const juce::String& message)
 {
-    auto* dialog = createDialog (title, message, juce::MessageBoxIconType::NoIcon);
+    auto* dialog = adoptDialog (std::make_unique<SelfClosingAlertWindow> (title, message, successMessageMs));
     dialog->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     launchDialog (*dialog, nullptr);
-
-    juce::Timer::callAfterDelay (successMessageMs, [window = juce::Component::SafePointer<juce::AlertWindow> (dialog)]
-    {
-        if (window != nullptr)
-            window->exitModalState (0);
-    });
 }
 
 void MenuBar::showOverwriteQuestion (const juce::String& existingName, std::function<void (int)> onResult)
