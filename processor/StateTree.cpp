@@ -134,7 +134,9 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     const int textLength = juce::jmin (declaredLength, sizeInBytes - stateBlockHeaderBytes);
     const char* text = bytes + stateBlockHeaderBytes;
 
-    if (! hasSafeXmlShape (text, text + textLength))
+    // The framework's parser steps over a multi-byte sequence by its lead byte alone, so
+    // a truncated sequence would carry it past the end of the text.
+    if (! juce::CharPointer_UTF8::isValidString (text, textLength) || ! hasSafeXmlShape (text, text + textLength))
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text, textLength));
@@ -165,7 +167,7 @@ void prepareParameterState (juce::ValueTree& state, juce::AudioProcessor& proces
                                 : parameter->convertFrom0to1 (parameter->getDefaultValue());
 
         if (! std::isfinite (stored) || legal != stored)
-            child.setProperty (parameterValueKey, legal, nullptr);
+            child.setProperty (parameterValueKey, static_cast<double> (legal), nullptr);
     }
 
     for (auto* processorParameter : processor.getParameters())
@@ -177,7 +179,10 @@ void prepareParameterState (juce::ValueTree& state, juce::AudioProcessor& proces
 
         juce::ValueTree child (parameterChildType);
         child.setProperty (parameterIdKey, parameter->paramID, nullptr);
-        child.setProperty (parameterValueKey, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        const auto* current = parameters.getRawParameterValue (parameter->paramID);
+        const auto currentValue = current != nullptr ? current->load()
+                                                     : parameter->convertFrom0to1 (parameter->getValue());
+        child.setProperty (parameterValueKey, static_cast<double> (currentValue), nullptr);
         state.appendChild (child, nullptr);
     }
 }

@@ -18,3 +18,31 @@ set_property(TEST StateBlockMutationTests APPEND PROPERTY LABELS asan)
 # racing for a few seconds; also the program the ThreadSanitizer tree runs.
 korvel_add_test(StateThreadStressTests TIMEOUT 300 SOURCES tests/StateThreadStressTest.cpp)
 set_property(TEST StateThreadStressTests APPEND PROPERTY LABELS asan tsan)
+
+# libFuzzer target for longer local runs of the same entry (scripts/fuzz-state.sh).
+# Clang only; it instruments the whole build tree, so use a tree of its own.
+option(KORVEL_FUZZ "Build the libFuzzer target for the host state block (Clang only)" OFF)
+if(KORVEL_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "KORVEL_FUZZ needs Clang: -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+
+    set(KORVEL_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    # Coverage for our code and the framework's parser alike; Clang does not know some
+    # of GCC's warning options in the strict set.
+    target_compile_options(VYKKorvel PUBLIC -fsanitize=fuzzer-no-link ${KORVEL_FUZZ_SANITIZERS}
+                                            -Wno-unknown-warning-option)
+    target_link_options(VYKKorvel PUBLIC ${KORVEL_FUZZ_SANITIZERS})
+
+    add_executable(StateBlockFuzzer tests/fuzz/StateBlockFuzzer.cpp)
+    target_include_directories(StateBlockFuzzer PRIVATE $<TARGET_PROPERTY:VYKKorvel,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(StateBlockFuzzer PRIVATE $<TARGET_PROPERTY:VYKKorvel,COMPILE_DEFINITIONS>)
+    target_link_libraries(StateBlockFuzzer PRIVATE VYKKorvel)
+    target_link_options(StateBlockFuzzer PRIVATE -fsanitize=fuzzer)
+    korvel_strict_warnings(tests/fuzz/StateBlockFuzzer.cpp)
+endif()
+
+# The processor object's unit tests run in the AddressSanitizer tree as well.
+if(TEST ProcessorObjectTests)
+    set_property(TEST ProcessorObjectTests APPEND PROPERTY LABELS asan)
+endif()

@@ -88,6 +88,10 @@ TEST_F (StateBlock, IgnoresBadBlocksAndKeepsEverything)
         // Parsing recurses once per level: this deep it would overflow the stack.
         { "nested 200000 deep", makeBlock (nestedDocument (200000)) },
         { "nested 33 deep", makeBlock (nestedDocument (33)) },
+        // A lead byte whose sequence is cut off by the end of the text: the framework's
+        // parser would read past the end (the AddressSanitizer run sees it).
+        { "truncated UTF-8", makeBlock ("<PARAMETERS><PARAM id=\"bits\" value=\"3\"/>\xf0") },
+        { "bad continuation", makeBlock ("<PARAMETERS uiCurrentPresetName=\"\xe2\x28\xa1\"/>") },
     };
 
     const auto before = readValues (processor);

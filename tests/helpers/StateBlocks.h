@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 /** Builders and readers for host state blocks and parameter snapshots, shared by the
@@ -21,14 +22,23 @@ inline void setLengthField (std::vector<char>& block, std::int32_t length)
 
 /** A host state block around the given XML text: magic "VC2!", a little-endian length
     (the text's size unless overridden), the text and a zero byte. */
-inline std::vector<char> makeBlock (const juce::String& xmlText, int lengthOverride = -1)
+inline std::vector<char> makeBlock (const std::string& utf8, int lengthOverride = -1)
 {
-    const auto utf8 = xmlText.toStdString();
     std::vector<char> block (8 + utf8.size() + 1, 0);
     std::memcpy (block.data(), "VC2!", 4);
     setLengthField (block, lengthOverride >= 0 ? lengthOverride : static_cast<std::int32_t> (utf8.size()));
     std::memcpy (block.data() + 8, utf8.data(), utf8.size());
     return block;
+}
+
+inline std::vector<char> makeBlock (const juce::String& xmlText, int lengthOverride = -1)
+{
+    return makeBlock (xmlText.toStdString(), lengthOverride);
+}
+
+inline std::vector<char> makeBlock (const char* xmlText, int lengthOverride = -1)
+{
+    return makeBlock (std::string (xmlText), lengthOverride);
 }
 
 inline std::vector<char> saveState (VYKAudioProcessor& processor)

@@ -1,0 +1,334 @@
+// The save, rename, delete, overwrite and success dialogs, and the naming rules behind them.
+
+#include "MenuBar.h"
+
+#include "../processor/SettingsStore.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <set>
+
+namespace
+{
+const juce::String presetNameField ("presetName");
+const juce::String proposedBaseName ("MyPreset");
+const juce::String lastResortSuffix ("_New");
+const juce::String backupSuffix ("__backup");
+constexpr int maxNumericSuffix = 9999;
+
+juce::String quoted (const juce::String& name)
+{
+    return "\"" + name + "\"";
+}
+
+juce::String renamedText (const juce::String& oldName, const juce::String& newName)
+{
+    return "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".";
+}
+
+/** An alert window that ends its own modal state after a delay. The timer lives and dies
+    with the window, so nothing is left pending when the window or the plug-in goes. */
+class SelfClosingAlertWindow : public juce::AlertWindow,
+                               private juce::Timer
+{
+public:
+    SelfClosingAlertWindow (const juce::String& title, const juce::String& message, int closeAfterMs)
+        : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, nullptr)
+    {
+        startTimer (closeAfterMs);
+    }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        exitModalState (0);
+    }
+};
+
+/** Two names that the preset folder stores in the same file. */
+bool sameFile (const juce::String& a, const juce::String& b)
+{
+    return SettingsStore::makeLegalPresetName (a).equalsIgnoreCase (SettingsStore::makeLegalPresetName (b));
+}
+} // namespace
+
+juce::AlertWindow* MenuBar::createDialog (const juce::String& title, const juce::String& message,
+                                          juce::MessageBoxIconType iconType)
+{
+    return adoptDialog (std::make_unique<juce::AlertWindow> (title, message, iconType, nullptr));
+}
+
+juce::AlertWindow* MenuBar::adoptDialog (std::unique_ptr<juce::AlertWindow> window)
+{
+    auto* dialog = window.release();
+    dialog->setLookAndFeel (&dialogLookAndFeel);
+
+    openDialogs.removeIf ([] (const auto& open) { return open == nullptr; });
+    openDialogs.add (dialog);
+    return dialog;
+}
+
+void MenuBar::launchDialog (juce::AlertWindow& dialog, std::function<void (int)> onResult)
+{
+    placeDialogInEditor (dialog);
+
+    // The framework deletes every dialog after its callback has run, so a callback can
+    // still read the dialog's text field; the bar deletes any dialog still open when
+    // it goes.
+    dialog.enterModalState (true,
+                            onResult != nullptr ? juce::ModalCallbackFunction::create (std::move (onResult)) : nullptr,
+                            true);
+}
+
+void MenuBar::placeDialogInEditor (juce::AlertWindow& dialog)
+{
+    juce::Component* target = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    if (target == nullptr)
+        target = getTopLevelComponent();
+
+    const auto area = target->getScreenBounds();
+    const auto w = juce::jmin (dialog.getWidth(), area.getWidth());
+    const auto h = juce::jmin (juce::jmax (dialog.getHeight(), minDialogHeight), area.getHeight());
+
+    dialog.setBounds (dialog.getX(), dialog.getY(), w, h);
+    dialog.centreAroundComponent (target, w, h);
+}
+
+void MenuBar::showSuccessMessage (const juce::String& title, const juce::String& message)
+{
+    auto* dialog = adoptDialog (std::make_unique<SelfClosingAlertWindow> (title, message, successMessageMs));
+    dialog->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    launchDialog (*dialog, nullptr);
+}
+
+void MenuBar::showOverwriteQuestion (const juce::String& existingName, std::function<void (int)> onResult)
+{
+    auto* dialog = createDialog ("Overwrite Preset?",
+                                 "A preset named " + quoted (existingName) + " already exists.\nDo you want to overwrite it?",
+                                 juce::MessageBoxIconType::WarningIcon);
+    dialog->addButton ("Overwrite", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    launchDialog (*dialog, std::move (onResult));
+}
+
+//==============================================================================
+void MenuBar::showSavePresetDialog()
+{
+    if (presettableProcessor == nullptr)
+        return;
+
+    const auto proposedName = defaultPresetSaveName();
+    auto* dialog = createDialog ("Save Preset", "Enter a name:", juce::MessageBoxIconType::NoIcon);
+    dialog->addTextEditor (presetNameField, proposedName, "Preset Name:", false);
+    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    launchDialog (*dialog, [bar = juce::Component::SafePointer<MenuBar> (this),
+                            window = juce::Component::SafePointer<juce::AlertWindow> (dialog)] (int result)
+    {
+        if (bar != nullptr && bar->presettableProcessor != nullptr && result == 1 && window != nullptr)
+            bar->savePreset (window->getTextEditorContents (presetNameField).trim());
+    });
+}
+
+bool MenuBar::savePreset (const juce::String& name)
+{
+    if (presettableProcessor == nullptr)
+        return false;
+
+    const auto trimmed = name.trim();
+    if (trimmed.isEmpty())
+        return false;
+
+    // The question names the preset that would be replaced, and a confirmed overwrite
+    // writes to that preset's own file rather than beside it under other letter case.
+    const auto existing = findExistingUserPreset (trimmed);
+    if (existing.isNotEmpty())
+    {
+        showOverwriteQuestion (existing, [bar = juce::Component::SafePointer<MenuBar> (this), existing] (int result)
+        {
+            if (bar != nullptr && bar->presettableProcessor != nullptr && result == 1)
+                bar->finishSave (existing);
+        });
+        return false;
+    }
+
+    if (! presettableProcessor->saveUserPreset (trimmed))
+        return false;
+
+    updatePresetButtonLabel();
+    showSuccessMessage ("Success", "Preset " + quoted (trimmed) + " has been saved.");
+    return true;
+}
+
+void MenuBar::finishSave (const juce::String& name)
+{
+    if (presettableProcessor->saveUserPreset (name))
+    {
+        updatePresetButtonLabel();
+        showSuccessMessage ("Success", "Preset " + quoted (name) + " has been saved.");
+    }
+}
+
+//==============================================================================
+void MenuBar::showDeletePresetDialog (const juce::String& presetName)
+{
+    if (presettableProcessor == nullptr)
+        return;
+
+    auto* dialog = createDialog ("Delete Preset?", "Are you sure you want to delete " + quoted (presetName) + "?",
+                                 juce::MessageBoxIconType::WarningIcon);
+    dialog->addButton ("Delete", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    launchDialog (*dialog, [bar = juce::Component::SafePointer<MenuBar> (this), presetName] (int result)
+    {
+        if (bar == nullptr || bar->presettableProcessor == nullptr || result != 1)
+            return;
+
+        if (bar->presettableProcessor->deleteUserPreset (presetName))
+        {
+            bar->updatePresetButtonLabel();
+            bar->showSuccessMessage ("Success", "Preset " + quoted (presetName) + " has been deleted.");
+        }
+    });
+}
+
+//==============================================================================
+void MenuBar::showRenamePresetDialog (const juce::String& presetName)
+{
+    if (presettableProcessor == nullptr)
+        return;
+
+    auto* dialog = createDialog ("Rename Preset", "Enter a new name:", juce::MessageBoxIconType::NoIcon);
+    dialog->addTextEditor (presetNameField, presetName, "Preset Name:", false);
+    dialog->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    launchDialog (*dialog, [bar = juce::Component::SafePointer<MenuBar> (this),
+                            window = juce::Component::SafePointer<juce::AlertWindow> (dialog), presetName] (int result)
+    {
+        if (bar != nullptr && bar->presettableProcessor != nullptr && result == 1 && window != nullptr)
+            bar->renamePreset (presetName, window->getTextEditorContents (presetNameField).trim());
+    });
+}
+
+void MenuBar::renamePreset (const juce::String& oldName, const juce::String& newName)
+{
+    if (presettableProcessor == nullptr)
+        return;
+
+    const auto from = oldName.trim();
+    const auto to = newName.trim();
+
+    // A new name that maps to the old preset's own file changes nothing either.
+    if (from.isEmpty() || to.isEmpty() || from.equalsIgnoreCase (to) || sameFile (from, to))
+        return;
+
+    const auto existing = findExistingUserPreset (to);
+    if (existing.isNotEmpty())
+    {
+        showOverwriteQuestion (existing, [bar = juce::Component::SafePointer<MenuBar> (this), from, to, existing] (int result)
+        {
+            if (bar != nullptr && bar->presettableProcessor != nullptr && result == 1)
+                bar->renameOverwriting (from, to, existing);
+        });
+        return;
+    }
+
+    if (presettableProcessor->renameUserPreset (from, to))
+    {
+        updatePresetButtonLabel();
+        showSuccessMessage ("Success", renamedText (from, to));
+    }
+}
+
+void MenuBar::renameOverwriting (const juce::String& oldName, const juce::String& newName, const juce::String& existing)
+{
+    auto& processor = *presettableProcessor;
+
+    auto backup = existing + backupSuffix;
+    for (int k = 1; userPresetExists (backup); ++k)
+        backup = existing + backupSuffix + juce::String (k);
+
+    if (! processor.renameUserPreset (existing, backup))
+        return;
+
+    if (processor.renameUserPreset (oldName, newName))
+    {
+        processor.deleteUserPreset (backup);
+        updatePresetButtonLabel();
+        showSuccessMessage ("Success", renamedText (oldName, newName));
+    }
+    else
+    {
+        processor.renameUserPreset (backup, existing);
+    }
+}
+
+//==============================================================================
+juce::String MenuBar::defaultPresetSaveName()
+{
+    if (presettableProcessor == nullptr)
+        return proposedBaseName;
+
+    if (presettableProcessor->isCurrentPresetUser())
+    {
+        const auto current = presettableProcessor->getCurrentPresetName().trim();
+        if (current.isNotEmpty())
+            return current;
+    }
+
+    return makeUniquePresetName (proposedBaseName, {});
+}
+
+juce::String MenuBar::makeUniquePresetName (const juce::String& baseName, const juce::String& nameToIgnore)
+{
+    if (presettableProcessor == nullptr)
+        return baseName;
+
+    const auto names = presettableProcessor->getUserPresetNames();
+    const auto base = baseName.trim().isEmpty() ? proposedBaseName : baseName.trim();
+
+    // Up to ten thousand candidates are tried, so the listed names go into a set once.
+    std::set<juce::String> taken;
+    for (const auto& listed : names)
+        if (nameToIgnore.isEmpty() || ! listed.equalsIgnoreCase (nameToIgnore))
+            taken.insert (listed.toUpperCase());
+
+    const auto isTaken = [&taken] (const juce::String& candidate) { return taken.count (candidate.toUpperCase()) > 0; };
+
+    if (! isTaken (base))
+        return base;
+
+    for (int k = 1; k <= maxNumericSuffix; ++k)
+        if (! isTaken (base + juce::String (k)))
+            return base + juce::String (k);
+
+    return base + lastResortSuffix;
+}
+
+bool MenuBar::userPresetExists (const juce::String& name)
+{
+    return findExistingUserPreset (name).isNotEmpty();
+}
+
+juce::String MenuBar::findExistingUserPreset (const juce::String& name)
+{
+    if (presettableProcessor == nullptr)
+        return {};
+
+    const auto trimmed = name.trim();
+    const auto names = presettableProcessor->getUserPresetNames();
+
+    for (const auto& listed : names)
+        if (listed.equalsIgnoreCase (trimmed))
+            return listed;
+
+    for (const auto& listed : names)
+        if (sameFile (listed, trimmed))
+            return listed;
+
+    return {};
+}

@@ -1,0 +1,399 @@
+#include "TopBarTestSupport.h"
+
+namespace
+{
+struct DialogText
+{
+    juce::String title, message;
+    juce::StringArray buttons;
+};
+
+/** The texts of an alert window as the user sees them. */
+DialogText readDialog (juce::AlertWindow& window)
+{
+    DialogText text { window.getName(), {}, {} };
+    for (auto* child : window.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            text.buttons.add (button->getButtonText());
+
+    // The framework describes an alert window as its title, ". " and its message.
+    const auto description = window.getDescription();
+    EXPECT_TRUE (description.startsWith (text.title + ". ")) << description;
+    text.message = description.fromFirstOccurrenceOf (text.title + ". ", false, false);
+    return text;
+}
+
+class PresetDialogsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        editorStandIn.setSize (981, 800);
+        editorStandIn.addAndMakeVisible (*bar);
+        bar->setBounds (0, 0, 981, 64);
+        bar->setPresettableProcessor (&processor);
+    }
+
+    void TearDown() override
+    {
+        while (auto* alert = topAlertWindow())
+            alert->exitModalState (0);
+        pumpUntil ([] { return topModalComponent() == nullptr; });
+    }
+
+    /** The open dialog, which must have the given title. */
+    juce::AlertWindow& dialog (const juce::String& title)
+    {
+        pumpMessages (5);
+        auto* alert = topAlertWindow();
+        if (alert == nullptr || alert->getName() != title)
+        {
+            ADD_FAILURE() << "expected the dialog \"" << title << "\", found "
+                          << (alert == nullptr ? juce::String ("none") : "\"" + alert->getName() + "\"");
+            throw std::runtime_error ("no dialog");
+        }
+        return *alert;
+    }
+
+    /** Clicks a button and lets the dialog's callback run. */
+    void click (juce::AlertWindow& alert, const juce::String& buttonText)
+    {
+        juce::Component::SafePointer<juce::Component> watched (&alert);
+        alert.triggerButtonClick (buttonText);
+        EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; })) << "the dialog closes";
+        pumpMessages (5);
+    }
+
+    void type (juce::AlertWindow& alert, const juce::String& text)
+    {
+        alert.getTextEditor ("presetName")->setText (text);
+    }
+
+    juce::String label() { return MenuBarTestAccess::preset (*bar).getText().upToFirstOccurrenceOf ("  ", false, false); }
+
+    juce::StringArray fileNames()
+    {
+        juce::StringArray names;
+        for (const auto& file : processor.files)
+            names.add (file.first);
+        return names;
+    }
+
+    FakePresettableProcessor processor;
+    juce::Component editorStandIn;
+    std::unique_ptr<MenuBar> bar = std::make_unique<MenuBar>();
+};
+} // namespace
+
+TEST_F (PresetDialogsTest, ProposedNames)
+{
+    EXPECT_EQ (bar->defaultPresetSaveName(), "MyPreset");
+
+    processor.addFile ("MyPreset");
+    processor.addFile ("mypreset1");
+    EXPECT_EQ (bar->defaultPresetSaveName(), "MyPreset2");
+    EXPECT_EQ (bar->makeUniquePresetName ("  ", {}), "MyPreset2");
+    EXPECT_EQ (bar->makeUniquePresetName ("Bass", {}), "Bass");
+    EXPECT_EQ (bar->makeUniquePresetName ("MyPreset", "MYPRESET"), "MyPreset") << "the ignored name is not taken";
+
+    for (int k = 2; k <= 9999; ++k)
+        processor.addFile ("MyPreset" + juce::String (k));
+    EXPECT_EQ (bar->defaultPresetSaveName(), "MyPreset_New");
+
+    processor.currentName = "  Lead  ";
+    processor.currentIsUser = true;
+    EXPECT_EQ (bar->defaultPresetSaveName(), "Lead") << "saving again offers the preset in force";
+
+    bar->setPresettableProcessor (nullptr);
+    EXPECT_EQ (bar->defaultPresetSaveName(), "MyPreset");
+    EXPECT_FALSE (bar->savePreset ("X"));
+    EXPECT_FALSE (bar->userPresetExists ("MyPreset"));
+}
+
+TEST_F (PresetDialogsTest, SaveANewName)
+{
+    bar->showSavePresetDialog();
+    auto& save = dialog ("Save Preset");
+    const auto text = readDialog (save);
+    EXPECT_EQ (text.message, "Enter a name:");
+    EXPECT_EQ (text.buttons.joinIntoString (","), "Save,Cancel");
+    EXPECT_EQ (save.getTextEditorContents ("presetName"), "MyPreset");
+
+    type (save, "  Bass  ");
+    click (save, "Save");
+    EXPECT_EQ (processor.calls.joinIntoString (","), "save:Bass");
+    EXPECT_EQ (label(), "Bass");
+
+    auto& success = dialog ("Success");
+    EXPECT_EQ (readDialog (success).buttons.joinIntoString (","), "OK");
+    EXPECT_EQ (readDialog (success).message, "Preset \"Bass\" has been saved.") << readDialog (success).message;
+    click (success, "OK");
+}
+
+TEST_F (PresetDialogsTest, ReturnConfirmsAndEscapeCancels)
+{
+    bar->showSavePresetDialog();
+    auto& save = dialog ("Save Preset");
+    EXPECT_TRUE (static_cast<juce::Component&> (save).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    pumpUntil ([] { return topModalComponent() == nullptr; });
+    EXPECT_TRUE (processor.calls.isEmpty());
+
+    bar->showSavePresetDialog();
+    auto& again = dialog ("Save Preset");
+    EXPECT_TRUE (static_cast<juce::Component&> (again).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    pumpUntil ([&] { return processor.calls.size() == 1; });
+    EXPECT_EQ (processor.calls.joinIntoString (","), "save:MyPreset");
+}
+
+TEST_F (PresetDialogsTest, SaveEmptyOrCancelledDoesNothing)
+{
+    bar->showSavePresetDialog();
+    auto& save = dialog ("Save Preset");
+    type (save, "   ");
+    click (save, "Save");
+
+    bar->showSavePresetDialog();
+    click (dialog ("Save Preset"), "Cancel");
+
+    EXPECT_TRUE (processor.calls.isEmpty());
+    EXPECT_EQ (topModalComponent(), nullptr) << "no success message";
+}
+
+TEST_F (PresetDialogsTest, SavingOverAPresetInOtherLetterCaseWritesItsOwnFile)
+{
+    processor.addFile ("Bass");
+    bar->showSavePresetDialog();
+    auto& save = dialog ("Save Preset");
+    type (save, "bass");
+    click (save, "Save");
+    EXPECT_TRUE (processor.calls.isEmpty()) << "nothing is written before the answer";
+
+    auto& question = dialog ("Overwrite Preset?");
+    const auto text = readDialog (question);
+    EXPECT_EQ (text.buttons.joinIntoString (","), "Overwrite,Cancel");
+    EXPECT_EQ (text.message, "A preset named \"Bass\" already exists.\nDo you want to overwrite it?");
+    click (question, "Overwrite");
+
+    EXPECT_EQ (processor.calls.joinIntoString (","), "save:Bass");
+    EXPECT_EQ (fileNames().joinIntoString (","), "Bass") << "no second file beside the first";
+    EXPECT_EQ (readDialog (dialog ("Success")).message, "Preset \"Bass\" has been saved.");
+}
+
+TEST_F (PresetDialogsTest, OverwriteAnsweredWithCancelSavesNothing)
+{
+    processor.addFile ("Bass");
+    EXPECT_FALSE (bar->savePreset ("BASS"));
+    click (dialog ("Overwrite Preset?"), "Cancel");
+    EXPECT_TRUE (processor.calls.isEmpty());
+    EXPECT_EQ (topModalComponent(), nullptr);
+}
+
+TEST_F (PresetDialogsTest, ANameThatMapsToAnExistingFileAsksFirst)
+{
+    processor.addFile ("Bass");
+    EXPECT_FALSE (bar->savePreset ("Bass!")) << "\"Bass!\" is stored in the file of \"Bass\"";
+    auto& question = dialog ("Overwrite Preset?");
+    EXPECT_EQ (readDialog (question).message, "A preset named \"Bass\" already exists.\nDo you want to overwrite it?");
+    click (question, "Overwrite");
+    EXPECT_EQ (processor.calls.joinIntoString (","), "save:Bass");
+    EXPECT_EQ (fileNames().joinIntoString (","), "Bass");
+}
+
+TEST_F (PresetDialogsTest, RenameOntoAnExistingNameMovesItAsideFirst)
+{
+    for (const auto* name : { "A", "B", "B__backup" })
+        processor.addFile (name);
+    const auto contentOfA = processor.files["A"];
+
+    bar->showRenamePresetDialog ("A");
+    auto& rename = dialog ("Rename Preset");
+    EXPECT_EQ (readDialog (rename).message, "Enter a new name:");
+    EXPECT_EQ (readDialog (rename).buttons.joinIntoString (","), "Rename,Cancel");
+    EXPECT_EQ (rename.getTextEditorContents ("presetName"), "A");
+    type (rename, " B ");
+    click (rename, "Rename");
+    EXPECT_TRUE (processor.calls.isEmpty());
+
+    auto& question = dialog ("Overwrite Preset?");
+    EXPECT_EQ (readDialog (question).message, "A preset named \"B\" already exists.\nDo you want to overwrite it?");
+    click (question, "Overwrite");
+
+    EXPECT_EQ (processor.calls.joinIntoString (","), "rename:B>B__backup1,rename:A>B,delete:B__backup1");
+    EXPECT_EQ (fileNames().joinIntoString (","), "B,B__backup");
+    EXPECT_EQ (processor.files["B"], contentOfA);
+    EXPECT_EQ (readDialog (dialog ("Success")).message, "Preset \"A\" was renamed to \"B\".");
+}
+
+TEST_F (PresetDialogsTest, RenameOntoTheCurrentPresetLeavesNoPresetCurrent)
+{
+    processor.addFile ("A");
+    processor.addFile ("B");
+    processor.currentName = "B";
+    processor.currentIsUser = true;
+
+    bar->renamePreset ("A", "B");
+    click (dialog ("Overwrite Preset?"), "Overwrite");
+    EXPECT_EQ (processor.currentName, "Presets");
+    EXPECT_EQ (label(), "Presets");
+}
+
+TEST_F (PresetDialogsTest, FailedRenameMovesTheSetAsidePresetBack)
+{
+    processor.addFile ("A");
+    processor.addFile ("B");
+    bar->renamePreset ("A", "B");
+    processor.files.erase ("A"); // gone before the answer
+    click (dialog ("Overwrite Preset?"), "Overwrite");
+
+    EXPECT_EQ (processor.calls.joinIntoString (","), "rename:B>B__backup,rename:A>B,rename:B__backup>B");
+    EXPECT_EQ (fileNames().joinIntoString (","), "B");
+    EXPECT_EQ (topModalComponent(), nullptr) << "failures show nothing";
+}
+
+TEST_F (PresetDialogsTest, RenameToTheSameNameDoesNothing)
+{
+    processor.addFile ("Lead");
+    for (const auto* newName : { "lead", " Lead ", "LEAD", "Lead!", "", "  " })
+        bar->renamePreset ("Lead", newName);
+    bar->renamePreset ("  ", "Other");
+
+    pumpMessages (20);
+    EXPECT_TRUE (processor.calls.isEmpty()) << processor.calls.joinIntoString (",");
+    EXPECT_EQ (topModalComponent(), nullptr);
+
+    bar->renamePreset (" Lead ", "Pad");
+    EXPECT_EQ (processor.calls.joinIntoString (","), "rename:Lead>Pad");
+    EXPECT_EQ (readDialog (dialog ("Success")).message, "Preset \"Lead\" was renamed to \"Pad\".");
+}
+
+TEST_F (PresetDialogsTest, DeleteTheCurrentPreset)
+{
+    processor.addFile ("Bass");
+    processor.currentName = "Bass";
+    processor.currentIsUser = true;
+    bar->setPresettableProcessor (&processor);
+
+    bar->showDeletePresetDialog ("Bass");
+    auto& question = dialog ("Delete Preset?");
+    const auto text = readDialog (question);
+    EXPECT_EQ (text.buttons.joinIntoString (","), "Delete,Cancel");
+    EXPECT_EQ (text.message, "Are you sure you want to delete \"Bass\"?");
+
+    juce::Component::SafePointer<juce::Component> watched (&question);
+    question.triggerButtonClick ("Delete");
+    ASSERT_TRUE (pumpUntil ([&] { return watched == nullptr; }));
+    EXPECT_EQ (label(), "Presets") << "the label follows before the message";
+    EXPECT_TRUE (fileNames().isEmpty());
+    EXPECT_EQ (readDialog (dialog ("Success")).message, "Preset \"Bass\" has been deleted.");
+}
+
+TEST_F (PresetDialogsTest, DeleteCancelledOrFailedShowsNothing)
+{
+    processor.addFile ("Bass");
+    bar->showDeletePresetDialog ("Bass");
+    click (dialog ("Delete Preset?"), "Cancel");
+
+    bar->showDeletePresetDialog ("Gone");
+    click (dialog ("Delete Preset?"), "Delete");
+
+    EXPECT_EQ (processor.calls.joinIntoString (","), "delete:Gone");
+    EXPECT_EQ (topModalComponent(), nullptr);
+    EXPECT_EQ (fileNames().joinIntoString (","), "Bass");
+}
+
+TEST_F (PresetDialogsTest, SuccessMessageClosesItself)
+{
+    bar->showSuccessMessage ("Success", "Preset \"X\" has been saved.");
+    auto& success = dialog ("Success");
+    juce::Component::SafePointer<juce::Component> watched (&success);
+
+    pumpMessages (2700);
+    EXPECT_NE (watched, nullptr) << "still open before 3000 ms";
+    EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; }, 2000));
+
+    // Dismissed early, the later timer finds nothing to close.
+    bar->showSuccessMessage ("Success", "Preset \"Y\" has been saved.");
+    click (dialog ("Success"), "OK");
+    bar->showSavePresetDialog();
+    auto& save = dialog ("Save Preset");
+    juce::Component::SafePointer<juce::Component> saveWatched (&save);
+    pumpMessages (3100);
+    EXPECT_NE (saveWatched, nullptr) << "the timer of the closed message leaves other dialogs alone";
+}
+
+TEST_F (PresetDialogsTest, DialogsArePlacedOverTheEditor)
+{
+    editorStandIn.addToDesktop (0);
+    editorStandIn.setTopLeftPosition (100, 50);
+
+    bar->showSavePresetDialog();
+    auto& save = dialog ("Save Preset");
+    EXPECT_GE (save.getHeight(), MenuBar::minDialogHeight);
+    EXPECT_LE (save.getWidth(), 981);
+    const auto editorCentre = editorStandIn.getScreenBounds().getCentre();
+    EXPECT_LE (save.getScreenBounds().getCentre().getDistanceFrom (editorCentre), 2);
+    click (save, "Cancel");
+
+    // An editor lower than a dialog cuts the dialog to its height.
+    editorStandIn.setSize (600, 120);
+    bar->showDeletePresetDialog ("Bass");
+    auto& question = dialog ("Delete Preset?");
+    EXPECT_EQ (question.getHeight(), 120);
+    EXPECT_LE (question.getWidth(), 600);
+    click (question, "Cancel");
+    editorStandIn.removeFromDesktop();
+
+    // A bar outside any editor measures its dialogs against itself.
+    MenuBar loneBar;
+    loneBar.setSize (700, 64);
+    loneBar.setPresettableProcessor (&processor);
+    loneBar.showDeletePresetDialog ("Bass");
+    auto& lone = dialog ("Delete Preset?");
+    EXPECT_EQ (lone.getHeight(), 64);
+    EXPECT_LE (lone.getWidth(), 700);
+    click (lone, "Cancel");
+}
+
+TEST_F (PresetDialogsTest, SaveDialogSnapshot)
+{
+    processor.addFile ("MyPreset");
+    bar->showSavePresetDialog();
+    auto& save = dialog ("Save Preset");
+    EXPECT_EQ (&save.getLookAndFeel(), &MenuBarTestAccess::dialogLookAndFeel (*bar));
+    pumpMessages (50);
+    writeSnapshot (save.createComponentSnapshot (save.getLocalBounds()), "save-dialog.png");
+    click (save, "Cancel");
+}
+
+TEST_F (PresetDialogsTest, ClosingTheEditorClosesItsDialogs)
+{
+    processor.addFile ("Bass");
+    bar->showSavePresetDialog();
+    auto& save = dialog ("Save Preset");
+    juce::Component::SafePointer<juce::Component> saveWatched (&save);
+    bar->showSuccessMessage ("Success", "message");
+    juce::Component::SafePointer<juce::Component> successWatched (topAlertWindow());
+
+    bar.reset();
+    EXPECT_EQ (saveWatched, nullptr) << "no dialog outlives the bar and its look-and-feel";
+    EXPECT_EQ (successWatched, nullptr);
+
+    pumpMessages (50); // the dropped callbacks run now and find the bar gone
+    EXPECT_TRUE (processor.calls.isEmpty());
+    EXPECT_EQ (topModalComponent(), nullptr);
+}
+
+TEST_F (PresetDialogsTest, ClosingTheEditorDuringTheOverwriteQuestion)
+{
+    processor.addFile ("A");
+    processor.addFile ("B");
+    bar->renamePreset ("A", "B");
+    auto& question = dialog ("Overwrite Preset?");
+    juce::Component::SafePointer<juce::Component> watched (&question);
+
+    bar.reset();
+    EXPECT_EQ (watched, nullptr);
+    pumpMessages (50);
+    EXPECT_TRUE (processor.calls.isEmpty());
+    EXPECT_EQ (fileNames().joinIntoString (","), "A,B");
+}

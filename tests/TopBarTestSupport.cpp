@@ -1,0 +1,209 @@
+#include "TopBarTestSupport.h"
+
+#include "processor/SettingsStore.h"
+
+#include <cstdlib>
+
+namespace juce
+{
+// The framework's own one-message dispatch (it backs runDispatchLoopUntil, which this
+// build leaves out because modal loops are off).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+// Windows on the virtual X server need the framework's X error handlers, which it
+// installs only for a standalone application; the tests count as one.
+juce::JUCEApplicationBase* noApplication() { return nullptr; }
+const bool markedStandalone = []
+{
+    juce::JUCEApplicationBase::createInstance = &noApplication;
+    return true;
+}();
+} // namespace
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        pumpMessages (5);
+    }
+
+    return true;
+}
+
+juce::Component* topModalComponent()
+{
+    return juce::ModalComponentManager::getInstance()->getModalComponent (0);
+}
+
+juce::AlertWindow* topAlertWindow()
+{
+    return dynamic_cast<juce::AlertWindow*> (topModalComponent());
+}
+
+juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots").getChildFile (fileName);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    EXPECT_TRUE (stream.openedOk() && png.writeImageToStream (image, stream)) << file.getFullPathName();
+    return file;
+}
+
+ScopedTestHome::ScopedTestHome()
+    : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("korvel-topbar-" + juce::Uuid().toString())),
+      config (root.getChildFile ("config"))
+{
+    config.createDirectory();
+    root.getChildFile ("home").createDirectory();
+
+    for (const auto* name : { "HOME", "XDG_CONFIG_HOME" })
+    {
+        const auto* value = std::getenv (name);
+        saved.push_back ({ name, value != nullptr, juce::String::fromUTF8 (value != nullptr ? value : "") });
+    }
+
+    ::setenv ("HOME", root.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+}
+
+ScopedTestHome::~ScopedTestHome()
+{
+    for (const auto& variable : saved)
+    {
+        if (variable.wasSet)
+            ::setenv (variable.name, variable.value.toRawUTF8(), 1);
+        else
+            ::unsetenv (variable.name);
+    }
+
+    root.deleteRecursively();
+}
+
+ProductInfo testProductInfo (const juce::String& productName)
+{
+    ProductInfo info;
+    fillProductInfo (info, ProductDefinition {});
+    info.productName = productName;
+    return info;
+}
+
+//==============================================================================
+FakePresettableProcessor::FakePresettableProcessor()
+{
+    for (const auto* name : { "Init", "Warm Tape", "Crushed", "Lo-Fi", "Sampler 12",
+                              "Console", "Broken DAC", "Radio", "Dust", "Nintendo" })
+        factoryNames.add (name);
+}
+
+juce::StringArray FakePresettableProcessor::getFactoryPresetNames() { return factoryNames; }
+
+juce::StringArray FakePresettableProcessor::getUserPresetNames()
+{
+    juce::StringArray names;
+    for (const auto& file : files)
+        names.add (file.first);
+    names.sort (true);
+    return names;
+}
+
+void FakePresettableProcessor::loadFactoryPreset (const juce::String& name)
+{
+    calls.add ("loadFactory:" + name);
+    currentName = name;
+    currentIsUser = false;
+    currentModified = false;
+}
+
+bool FakePresettableProcessor::saveUserPreset (const juce::String& name)
+{
+    calls.add ("save:" + name);
+    files[SettingsStore::makeLegalPresetName (name)] = nextContent++;
+    currentName = name;
+    currentIsUser = true;
+    currentModified = false;
+    return true;
+}
+
+bool FakePresettableProcessor::loadUserPreset (const juce::String& name)
+{
+    calls.add ("load:" + name);
+    if (files.count (SettingsStore::makeLegalPresetName (name)) == 0)
+        return false;
+
+    currentName = name;
+    currentIsUser = true;
+    currentModified = false;
+    return true;
+}
+
+bool FakePresettableProcessor::deleteUserPreset (const juce::String& name)
+{
+    calls.add ("delete:" + name);
+    if (files.erase (SettingsStore::makeLegalPresetName (name)) == 0)
+        return false;
+
+    if (currentIsUser && currentName.equalsIgnoreCase (name))
+    {
+        currentName = "Presets";
+        currentIsUser = false;
+        currentModified = false;
+    }
+    return true;
+}
+
+bool FakePresettableProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
+{
+    calls.add ("rename:" + oldName + ">" + newName);
+    const auto from = SettingsStore::makeLegalPresetName (oldName);
+    const auto to = SettingsStore::makeLegalPresetName (newName);
+
+    if (files.count (from) == 0 || newName.trim().isEmpty() || files.count (to) != 0)
+        return false;
+
+    files[to] = files[from];
+    files.erase (from);
+
+    if (currentIsUser && currentName.equalsIgnoreCase (oldName))
+    {
+        currentName = newName;
+        currentModified = false;
+    }
+    return true;
+}
+
+juce::String FakePresettableProcessor::getCurrentPresetName() { return currentName; }
+
+juce::String FakePresettableProcessor::getCurrentPresetDisplayName()
+{
+    return currentModified ? currentName + " *" : currentName;
+}
+
+bool FakePresettableProcessor::isCurrentPresetUser() { return currentIsUser; }
+bool FakePresettableProcessor::canUndo() { return undoAvailable; }
+bool FakePresettableProcessor::canRedo() { return redoAvailable; }
+void FakePresettableProcessor::undo() { calls.add ("undo"); }
+void FakePresettableProcessor::redo() { calls.add ("redo"); }
+
+void FakePresettableProcessor::addFile (const juce::String& name)
+{
+    files[name] = nextContent++;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "editor/MenuBar.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+/** Reaches the bar's private children and look-and-feels for the tests. */
+struct MenuBarTestAccess
+{
+    static IconButton& undo (MenuBar& bar) { return bar.undoButton; }
+    static IconButton& redo (MenuBar& bar) { return bar.redoButton; }
+    static IconButton& preset (MenuBar& bar) { return bar.presetButton; }
+    static IconButton& save (MenuBar& bar) { return bar.saveButton; }
+    static IconButton& settings (MenuBar& bar) { return bar.settingsButton; }
+    static MenuBarLookAndFeel& menuLookAndFeel (MenuBar& bar) { return bar.menuLookAndFeel; }
+    static DialogLookAndFeel& dialogLookAndFeel (MenuBar& bar) { return bar.dialogLookAndFeel; }
+    static MenuBar::GuiScalePreset currentScale (MenuBar& bar) { return bar.guiScalePreset; }
+    static GuiScaleSettings& guiScaleSettings (MenuBar& bar) { return bar.guiScaleSettings; }
+    static int timerInterval (MenuBar& bar) { return bar.isTimerRunning() ? bar.getTimerInterval() : 0; }
+};
+
+/** Runs the message loop for a while, so timers, asynchronous calls and modal
+    callbacks are delivered. */
+void pumpMessages (int milliseconds);
+
+/** Pumps until the condition holds or the time runs out; returns the condition. */
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+
+/** The topmost window in a modal state (an open menu or dialog), or null. */
+juce::Component* topModalComponent();
+juce::AlertWindow* topAlertWindow();
+
+/** Writes a snapshot as a PNG in the build folder and returns its path. */
+juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName);
+
+/** HOME and XDG_CONFIG_HOME pointed at a fresh folder of this test's own (unique across
+    the test programs that run at once), removed with everything in it at the end. */
+class ScopedTestHome
+{
+public:
+    ScopedTestHome();
+    ~ScopedTestHome();
+
+    const juce::File root;
+    const juce::File config;
+
+private:
+    struct SavedVariable
+    {
+        const char* name;
+        bool wasSet;
+        juce::String value;
+    };
+    std::vector<SavedVariable> saved;
+};
+
+/** The product record the editor hands the bar, with a product name of the test's own
+    so every test gets a settings file of its own. */
+ProductInfo testProductInfo (const juce::String& productName);
+
+/** A preset folder in memory that behaves like the processor's: names map to file names
+    by the product's legal-name rule, file names are case-sensitive as on Linux, and every
+    call is recorded. */
+class FakePresettableProcessor : public PresettableProcessor
+{
+public:
+    FakePresettableProcessor();
+
+    juce::StringArray getFactoryPresetNames() override;
+    juce::StringArray getUserPresetNames() override;
+    void loadFactoryPreset (const juce::String& name) override;
+    bool saveUserPreset (const juce::String& name) override;
+    bool loadUserPreset (const juce::String& name) override;
+    bool deleteUserPreset (const juce::String& name) override;
+    bool renameUserPreset (const juce::String& oldName, const juce::String& newName) override;
+    juce::String getCurrentPresetName() override;
+    juce::String getCurrentPresetDisplayName() override;
+    bool isCurrentPresetUser() override;
+    bool canUndo() override;
+    bool canRedo() override;
+    void undo() override;
+    void redo() override;
+
+    /** Adds a preset file without recording a call. */
+    void addFile (const juce::String& name);
+
+    juce::StringArray factoryNames;
+    std::map<juce::String, int> files; // file name (no extension) -> content id
+    juce::StringArray calls;           // "save:Bass", "rename:A>B", ...
+    juce::String currentName { "Presets" };
+    bool currentIsUser = false;
+    bool currentModified = false;
+    bool undoAvailable = false;
+    bool redoAvailable = false;
+    int nextContent = 1;
+};
