@@ -44,7 +44,8 @@ private:
 };
 
 /** A fresh folder under the system's temporary folder with HOME and XDG_CONFIG_HOME
-    pointed into it, so no test ever reaches the user's real configuration. */
+    pointed into it, so no test ever reaches the user's real configuration. The folder's
+    name is unique, so test programs running side by side never share one. */
 class TemporaryConfigHome
 {
 public:
@@ -72,7 +73,7 @@ public:
     }
 
     const juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("korvel-userpresets-test", {}, false) };
+                                .getChildFile ("korvel-userpresets-" + juce::Uuid().toString()) };
     const juce::File home { root.getChildFile ("home") };
     const juce::File config { root.getChildFile ("config") };
     const juce::File settingsFolder { config.getChildFile ("VordenAudio/VYK/version_1.0.0") };
