@@ -42,8 +42,9 @@ const char* skipPast (const char* text, const char* end, const char* terminator)
 }
 
 /** Checks that XML text carries no document type declaration (we never write one, and
-    the framework's recursive entity expansion is not made for untrusted text) and nests
-    no deeper than maximumXmlNestingDepth. An overestimate of the depth is harmless: it only
+    the framework's recursive entity expansion is not made for untrusted text), no
+    processing instruction inside an element, and nests no deeper than
+    maximumXmlNestingDepth. An overestimate of the depth is harmless: it only
     refuses a document we would not have written. */
 bool hasSafeXmlShape (const char* text, const char* end) noexcept
 {
@@ -72,8 +73,13 @@ bool hasSafeXmlShape (const char* text, const char* end) noexcept
         if (startsWith (text, end, "<!"))
             return false;
 
+        // Inside an element, the framework's parser loops forever on a processing
+        // instruction followed by text; before the root (the declaration) it is fine.
         if (startsWith (text, end, "<?"))
         {
+            if (depth > 0)
+                return false;
+
             text = skipPast (text + 2, end, "?>");
             continue;
         }

@@ -4,7 +4,7 @@
 # tree of scripts/test-sanitizers.sh; label "tsan": in its ThreadSanitizer tree. Any test
 # list opts in the same way, with a test named after its program (as korvel_add_test does):
 #   set_property(TEST <name> APPEND PROPERTY LABELS asan)
-korvel_add_test(StateTests SOURCES
+korvel_add_test(StateTests TIMEOUT 300 SOURCES
     tests/StateTreeTest.cpp
     tests/UndoHistoryTest.cpp
     tests/FactoryPresetsTest.cpp)

@@ -91,6 +91,8 @@ TEST_F (StateBlock, IgnoresBadBlocksAndKeepsEverything)
         // A lead byte whose sequence is cut off by the end of the text: the framework's
         // parser would read past the end (the AddressSanitizer run sees it).
         { "truncated UTF-8", makeBlock ("<PARAMETERS><PARAM id=\"bits\" value=\"3\"/>\xf0") },
+        // The framework's parser loops forever on this (found by the fuzzer).
+        { "processing instruction inside an element", makeBlock ("<PARAMETERS>.<?x?>text") },
         { "bad continuation", makeBlock ("<PARAMETERS uiCurrentPresetName=\"\xe2\x28\xa1\"/>") },
     };
 
