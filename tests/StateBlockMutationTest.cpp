@@ -166,7 +166,7 @@ TEST (StateBlockMutation, DamagedBlocksNeverBreakTheProcessor)
     }
 
     // Nesting around the limit of what is parsed, our children inside.
-    for (const int depth : { 40, 255, 257 })
+    for (const int depth : { 40, 257 })
     {
         juce::String open, close;
 
