@@ -16,5 +16,6 @@ cmake --build "$build_dir" -j "$KORVEL_JOBS" --target StateBlockFuzzer
 # New inputs go to a corpus in the build tree; the checked-in seeds stay as they are.
 mkdir -p "$build_dir/corpus"
 cd "$build_dir"
-./StateBlockFuzzer -max_total_time="$seconds" \
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$KORVEL_ROOT/scripts/sanitizers/ubsan.supp" \
+./StateBlockFuzzer -timeout=10 -max_total_time="$seconds" \
     -dict="$KORVEL_ROOT/tests/fuzz/state.dict" "$@" corpus "$KORVEL_ROOT/tests/fuzz/corpus"

@@ -27,7 +27,9 @@ if(KORVEL_FUZZ)
         message(FATAL_ERROR "KORVEL_FUZZ needs Clang: -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
     endif()
 
-    set(KORVEL_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    # Undefined behaviour stays recoverable so that the framework's known cases can be
+    # suppressed (scripts/sanitizers/ubsan.supp); UBSAN_OPTIONS=halt_on_error=1 stops the rest.
+    set(KORVEL_FUZZ_SANITIZERS -fsanitize=address,undefined)
     # Coverage for our code and the framework's parser alike; Clang does not know some
     # of GCC's warning options in the strict set.
     target_compile_options(VYKKorvel PUBLIC -fsanitize=fuzzer-no-link ${KORVEL_FUZZ_SANITIZERS}
