@@ -21,10 +21,11 @@ constexpr const char* noPresetName = "Presets";
 constexpr int stateBlockHeaderBytes = 8;
 constexpr std::uint32_t stateBlockMagic = 0x21324356;
 
-// Our tree is two levels deep. The framework's XML parser and tree builder recurse once
-// per level, so a hostile block nested thousands deep would overflow the host thread's
-// stack (often 1 MB or less on Windows); anything deeper than this is not ours.
-constexpr int maximumXmlNestingDepth = 32;
+// Our block holds 13 elements. The framework's XML parser and tree builder recurse once
+// per level of nesting, so a hostile block nested many thousands deep would overflow the
+// host thread's stack (often 1 MB or less on Windows). The nesting can never exceed the
+// number of element tags, which is cheap to count without parsing.
+constexpr int maximumXmlElements = 256;
 
 bool startsWith (const char* text, const char* end, const char* prefix) noexcept
 {
@@ -32,82 +33,37 @@ bool startsWith (const char* text, const char* end, const char* prefix) noexcept
     return static_cast<size_t> (end - text) >= length && std::memcmp (text, prefix, length) == 0;
 }
 
-const char* skipPast (const char* text, const char* end, const char* terminator) noexcept
-{
-    for (; text < end; ++text)
-        if (startsWith (text, end, terminator))
-            return text + std::strlen (terminator);
-
-    return end;
-}
-
-/** Checks that XML text carries no document type declaration (we never write one, and
-    the framework's recursive entity expansion is not made for untrusted text) and nests
-    no deeper than maximumXmlNestingDepth. An overestimate of the depth is harmless: it only
-    refuses a document we would not have written. */
+/** Checks, before the framework's parser sees the text, what that parser cannot take:
+    - more than maximumXmlElements opening tags (see there);
+    - a document type declaration: we never write one, and the framework's recursive
+      entity expansion is not made for untrusted text;
+    - a processing instruction after the root element has begun: the parser rolls back
+      over one that is followed by text and loops forever.
+    Every '<' counts wherever it stands (in a comment, a quoted value, ...), so the check
+    never depends on reading the text the way the parser would; it only refuses documents
+    we would not have written. */
 bool hasSafeXmlShape (const char* text, const char* end) noexcept
 {
-    int depth = 0;
+    int elements = 0;
 
-    while (text < end)
+    for (; text < end; ++text)
     {
         if (*text != '<')
-        {
-            ++text;
             continue;
-        }
-
-        if (startsWith (text, end, "<!--"))
-        {
-            text = skipPast (text + 4, end, "-->");
-            continue;
-        }
-
-        if (startsWith (text, end, "<![CDATA["))
-        {
-            text = skipPast (text + 9, end, "]]>");
-            continue;
-        }
-
-        if (startsWith (text, end, "<!"))
-            return false;
 
         if (startsWith (text, end, "<?"))
         {
-            text = skipPast (text + 2, end, "?>");
-            continue;
+            if (elements > 0)
+                return false;
         }
-
-        const bool closing = startsWith (text, end, "</");
-
-        if (closing)
-            --depth;
-        else if (++depth > maximumXmlNestingDepth)
-            return false;
-
-        // Walk to the end of the tag; quoted attribute values may hold '>' or "/>".
-        char quote = 0;
-        const char* previous = text;
-
-        for (++text; text < end; previous = text++)
+        else if (startsWith (text, end, "<!"))
         {
-            if (quote != 0)
-            {
-                if (*text == quote)
-                    quote = 0;
-            }
-            else if (*text == '"' || *text == '\'')
-            {
-                quote = *text;
-            }
-            else if (*text == '>')
-            {
-                if (! closing && *previous == '/')
-                    --depth;
-
-                ++text;
-                break;
-            }
+            if (! startsWith (text, end, "<!--") && ! startsWith (text, end, "<![CDATA["))
+                return false;
+        }
+        else if (! startsWith (text, end, "</") && ++elements > maximumXmlElements)
+        {
+            return false;
         }
     }
 

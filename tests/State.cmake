@@ -4,7 +4,7 @@
 # tree of scripts/test-sanitizers.sh; label "tsan": in its ThreadSanitizer tree. Any test
 # list opts in the same way, with a test named after its program (as korvel_add_test does):
 #   set_property(TEST <name> APPEND PROPERTY LABELS asan)
-korvel_add_test(StateTests SOURCES
+korvel_add_test(StateTests TIMEOUT 300 SOURCES
     tests/StateTreeTest.cpp
     tests/UndoHistoryTest.cpp
     tests/FactoryPresetsTest.cpp)
@@ -27,7 +27,9 @@ if(KORVEL_FUZZ)
         message(FATAL_ERROR "KORVEL_FUZZ needs Clang: -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
     endif()
 
-    set(KORVEL_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    # Undefined behaviour stays recoverable so that the framework's known cases can be
+    # suppressed (scripts/sanitizers/ubsan.supp); UBSAN_OPTIONS=halt_on_error=1 stops the rest.
+    set(KORVEL_FUZZ_SANITIZERS -fsanitize=address,undefined)
     # Coverage for our code and the framework's parser alike; Clang does not know some
     # of GCC's warning options in the strict set.
     target_compile_options(VYKKorvel PUBLIC -fsanitize=fuzzer-no-link ${KORVEL_FUZZ_SANITIZERS}

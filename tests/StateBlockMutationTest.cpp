@@ -16,7 +16,8 @@ constexpr int mutatedBlocks = 20000;
 constexpr std::uint32_t seed = 20261212;
 
 const char* const strangeValues[] { "nan", "NaN", "inf", "-inf", "1e39", "-1e39", "1e-45", "abc", "",
-                                    "0x10", " 12 ", "-0", "1e308", "12,5", "true", "\xc3\xa9" };
+                                    "0x10", " 12 ", "-0", "1e308", "12,5", "true", "\xc3\xa9", "1e3666666666",
+                                    "&#99999999999;", "&#x7fffffff;" };
 
 const char* const ids[] { "power", "character", "bits", "rate", "jitter", "alias", "drive", "noise",
                           "quantize", "dither", "mix", "output", "unknown", "", "Bits" };
@@ -166,7 +167,7 @@ TEST (StateBlockMutation, DamagedBlocksNeverBreakTheProcessor)
     }
 
     // Nesting around the limit of what is parsed, our children inside.
-    for (const int depth : { 30, 31, 40 })
+    for (const int depth : { 40, 257 })
     {
         juce::String open, close;
 

@@ -87,10 +87,13 @@ TEST_F (StateBlock, IgnoresBadBlocksAndKeepsEverything)
                      "<PARAMETERS uiCurrentPresetName=\"&e;\"/>") },
         // Parsing recurses once per level: this deep it would overflow the stack.
         { "nested 200000 deep", makeBlock (nestedDocument (200000)) },
-        { "nested 33 deep", makeBlock (nestedDocument (33)) },
+        { "257 elements", makeBlock (nestedDocument (257)) },
         // A lead byte whose sequence is cut off by the end of the text: the framework's
         // parser would read past the end (the AddressSanitizer run sees it).
         { "truncated UTF-8", makeBlock ("<PARAMETERS><PARAM id=\"bits\" value=\"3\"/>\xf0") },
+        // The framework's parser loops forever on this (found by the fuzzer).
+        { "processing instruction inside an element", makeBlock ("<PARAMETERS>.<?x?>text") },
+        { "processing instruction after a broken tag", makeBlock ("<PARAMETERS a=\"0\"><P!i..<?x\"?> t\"e") },
         { "bad continuation", makeBlock ("<PARAMETERS uiCurrentPresetName=\"\xe2\x28\xa1\"/>") },
     };
 
@@ -115,14 +118,20 @@ TEST_F (StateBlock, AppliesWhatIsPresentWhenTheLengthFieldIsTooLong)
     EXPECT_FALSE (processor.canUndo());
 }
 
-TEST_F (StateBlock, AppliesABlockWithAForeignRootTagOrModestNesting)
+TEST_F (StateBlock, AppliesForeignRootsCommentsAndUpTo256Elements)
 {
     restoreState (processor, makeBlock (document ("", paramElement ("bits", "7"), "SomethingElse")));
     EXPECT_EQ (processor.getParameterValue ("bits"), 7.0f);
 
-    // Depth 3: a child below a PARAM is not ours but is no reason to refuse the block.
-    restoreState (processor, makeBlock (document ("", "<PARAM id=\"bits\" value=\"9\"><x/></PARAM>")));
+    // Deeper nesting and comments are not ours but are no reason to refuse a block.
+    const juce::String nested ("<!-- note --><PARAM id=\"bits\" value=\"9\"><x><y/></x></PARAM>");
+    restoreState (processor, makeBlock (document ("", nested)));
     EXPECT_EQ (processor.getParameterValue ("bits"), 9.0f);
+
+    // 256 elements in all are taken.
+    const auto siblings = juce::String::repeatedString ("<x/>", 254);
+    restoreState (processor, makeBlock (document ("", paramElement ("bits", "11") + siblings)));
+    EXPECT_EQ (processor.getParameterValue ("bits"), 11.0f);
 }
 
 TEST_F (StateBlock, MissingChildKeepsItsValueAndChildWithoutValueTakesTheDefault)
