@@ -81,7 +81,7 @@ TEST_F (PresetMenuTest, FactoryPresetsOnlyWhenThereAreNoUserPresets)
     EXPECT_EQ (lines[0], "[Factory Presets]");
     EXPECT_EQ (lines[1], "1000 Init");
     EXPECT_EQ (lines[3], "1002 Crushed *");
-    EXPECT_EQ (lines[10], "1009 Nintendo");
+    EXPECT_EQ (lines[10], "1009 Handheld");
     EXPECT_FALSE (lines.contains ("-"));
 }
 
@@ -91,7 +91,7 @@ TEST_F (PresetMenuTest, UserPresetsGetLoadRenameAndDeleteSubMenus)
     processor.addFile ("lead");
     const auto lines = menuLines();
     ASSERT_EQ (lines.size(), 11 + 2 + 2 * 4);
-    EXPECT_EQ (lines.joinIntoString ("|").fromFirstOccurrenceOf ("1009 Nintendo|", false, false),
+    EXPECT_EQ (lines.joinIntoString ("|").fromFirstOccurrenceOf ("1009 Handheld|", false, false),
                "-|[User Presets]|Bass>|  2000 Load|  5000 Rename|  8000 Delete|lead>|  2001 Load|  5001 Rename|  8001 Delete");
 }
 

@@ -110,7 +110,7 @@ ProductInfo testProductInfo (const juce::String& productName)
 FakePresettableProcessor::FakePresettableProcessor()
 {
     for (const auto* name : { "Init", "Warm Tape", "Crushed", "Lo-Fi", "Sampler 12",
-                              "Console", "Broken DAC", "Radio", "Dust", "Nintendo" })
+                              "Console", "Broken DAC", "Radio", "Dust", "Handheld" })
         factoryNames.add (name);
 }
 
