@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "XmlSafety.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,11 +26,6 @@ constexpr const char* legalPresetNameCharacters =
 // A preset file is about 1 KB; anything far larger is not ours, and parsing it on the
 // message thread would stall the host.
 constexpr juce::int64 maxPresetFileBytes = 1 << 20;
-
-// A preset is two elements deep. The XML parser and ValueTree::fromXml recurse once per
-// level, and a host's message thread may have a 1 MB stack, so deeper files are refused
-// before they are parsed.
-constexpr int maxPresetElementDepth = 32;
 
 // Device names that Windows opens instead of a file, whatever the extension.
 const juce::StringArray& windowsDeviceNames()
@@ -73,64 +70,6 @@ juce::File perUserBaseFolder()
 juce::String relativeSettingsFolderName (const ProductInfo& info)
 {
     return info.companyFolderName + "/" + info.productName + "/version_" + info.version;
-}
-
-// Refuses document type declarations (entity definitions can expand without bound) and
-// element nesting deeper than a preset ever has, without parsing the text.
-bool hasPresetSizedStructure (const std::string& text)
-{
-    int depth = 0;
-    size_t i = 0;
-
-    while ((i = text.find ('<', i)) != std::string::npos)
-    {
-        const auto skipPast = [&text, &i] (const char* opening, const char* closing)
-        {
-            const auto end = text.find (closing, i + std::char_traits<char>::length (opening));
-            i = end == std::string::npos ? text.size() : end + std::char_traits<char>::length (closing);
-        };
-
-        if (text.compare (i, 4, "<!--") == 0)
-            skipPast ("<!--", "-->");
-        else if (text.compare (i, 9, "<![CDATA[") == 0)
-            skipPast ("<![CDATA[", "]]>");
-        else if (text.compare (i, 2, "<?") == 0)
-            skipPast ("<?", "?>");
-        else if (text.compare (i, 2, "<!") == 0)
-            return false;
-        else if (text.compare (i, 2, "</") == 0)
-        {
-            depth = std::max (0, depth - 1);
-            i += 2;
-        }
-        else
-        {
-            char quote = 0;
-            auto end = i + 1;
-
-            for (; end < text.size(); ++end)
-            {
-                const auto c = text[end];
-
-                if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-
-            if (end >= text.size())
-                return false;
-
-            if (text[end - 1] != '/' && ++depth > maxPresetElementDepth)
-                return false;
-
-            i = end + 1;
-        }
-    }
-
-    return true;
 }
 
 bool isFiniteNumber (const juce::var& value)
@@ -369,12 +308,7 @@ bool SettingsStore::loadUserPresetFile (const juce::String& name, juce::ValueTre
         || bytes.getSize() > static_cast<size_t> (maxPresetFileBytes))
         return false;
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()));
-
-    if (! hasPresetSizedStructure (text.toStdString()))
-        return false;
-
-    const auto element = juce::XmlDocument::parse (text);
+    const auto element = parseUntrustedXml (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize()));
 
     if (element == nullptr)
         return false;

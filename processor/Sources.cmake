@@ -2,6 +2,7 @@
 set(KORVEL_PROCESSOR_SOURCES
     processor/CharacterSettings.h
     processor/CharacterVoicing.cpp
+    processor/DspKernels.h
     processor/FactoryPresets.cpp
     processor/ParameterIds.h
     processor/Parameters.cpp
@@ -11,8 +12,11 @@ set(KORVEL_PROCESSOR_SOURCES
     processor/SettingsStore.cpp
     processor/SettingsStore.h
     processor/SignalChain.cpp
+    processor/SignalChainBlock.h
     processor/StateTree.cpp
     processor/UndoHistory.cpp
     processor/UserPresets.cpp
     processor/VYKAudioProcessor.cpp
-    processor/VYKAudioProcessor.h)
+    processor/VYKAudioProcessor.h
+    processor/XmlSafety.cpp
+    processor/XmlSafety.h)

@@ -178,6 +178,7 @@ TEST_F (PresetFileSafety, DamagedOrForeignFilesAreRefusedWithoutHarm)
         { "nested deeper than any preset", deepNesting },
         { "document type with entities", entityBomb },
         { "unterminated tag", "<PARAMETERS id=\"x" },
+        { "processing instruction inside an element", "<PARAMETERS>.<?x?>t</PARAMETERS>" },
     };
 
     for (const auto& c : refused)
@@ -194,11 +195,21 @@ TEST_F (PresetFileSafety, DamagedOrForeignFilesAreRefusedWithoutHarm)
         EXPECT_TRUE (tree.hasType ("UNTOUCHED"));
     }
 
-    // Foreign but well-formed XML loads; comments, processing instructions, character data
-    // and ">" inside attribute values do not upset the structure check.
+    // A multi-byte sequence cut short at the end of the file.
+    {
+        const char truncatedUtf8[] = "<PARAMETERS name=\"\xc3";
+        const auto file = folders.presetsFolder.getChildFile ("Damaged.xml");
+        file.replaceWithData (truncatedUtf8, sizeof (truncatedUtf8) - 1);
+        juce::ValueTree tree ("UNTOUCHED");
+        EXPECT_FALSE (store.loadUserPresetFile ("Damaged", tree)) << "invalid UTF-8";
+        EXPECT_TRUE (tree.hasType ("UNTOUCHED"));
+    }
+
+    // Foreign but well-formed XML loads; comments, character data and ">" inside
+    // attribute values do not upset the structure check.
     folders.presetsFolder.getChildFile ("Foreign.xml").replaceWithText (
         "<?xml version=\"1.0\"?>\n<!-- <a><a><a> -->\n<Other note=\"a > b/\" more='/>'>"
-        "<?pi stuff?><PARAM id=\"bits\" value=\"5\"/><![CDATA[<x><y><z>]]><Inner><Deeper/></Inner></Other>");
+        "<PARAM id=\"bits\" value=\"5\"/><![CDATA[<x><y><z>]]><Inner><Deeper/></Inner></Other>");
     juce::ValueTree foreign;
     ASSERT_TRUE (store.loadUserPresetFile ("Foreign", foreign));
     EXPECT_TRUE (foreign.hasType ("Other"));
