@@ -12,3 +12,4 @@ cmake -S "$KORVEL_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebIn
     -DKORVEL_TESTS=ON -DKORVEL_BENCHMARKS=ON
 cmake --build "$build_dir" -j "$KORVEL_JOBS"
 ctest --test-dir "$build_dir" --output-on-failure -j "$KORVEL_JOBS"
+bash "$KORVEL_ROOT/scripts/test-windows.sh"
