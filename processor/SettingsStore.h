@@ -6,7 +6,12 @@
 
 /** Knows where the product's per-user files live: the settings file and, beside it,
     the folder of user preset files. It carries the settings file's options but never
-    opens the file; the editor's display-size preferences open it with the same options. */
+    opens the file; the editor's display-size preferences open it with the same options.
+
+    Every preset file it touches lies directly inside the "Presets" folder: a name is
+    resolved to a file that the folder already holds, or to a new file named by
+    makeLegalPresetName, which keeps only characters that cannot form a path. All file
+    work runs on the message thread and blocks. */
 class SettingsStore
 {
 public:
@@ -26,7 +31,14 @@ public:
 
     juce::File getSettingsFolder() const;
     juce::File getUserPresetsFolder() const;
+
+    /** The file a new preset of this name is written to; empty without a presets folder. */
     juce::File getUserPresetFile (const juce::String& name) const;
+
+    /** The listed preset file that this name stands for: the file whose listed name equals
+        the name exactly, else one whose listed name equals it trimmed and ignoring case.
+        Empty when no listed file matches. */
+    juce::File findExistingUserPresetFile (const juce::String& name) const;
 
     juce::StringArray findUserPresetNames() const;
     bool saveUserPresetFile (const juce::String& name, const juce::ValueTree& tree);
@@ -36,4 +48,8 @@ public:
 
     juce::ApplicationProperties properties;
     ProductInfo productInfo;
+
+private:
+    juce::Array<juce::File> findUserPresetFiles() const;
+    juce::File resolveUserPresetFile (const juce::String& name) const;
 };

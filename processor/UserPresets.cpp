@@ -1,9 +1,96 @@
 #include "VYKAudioProcessor.h"
 
-// Placeholder until user preset files land.
+namespace
+{
+constexpr const char* loadUserPresetStepName = "Load User Preset";
+constexpr const char* noPresetChosenName = "Presets";
 
-juce::StringArray VYKAudioProcessor::getUserPresetNames() { return {}; }
-bool VYKAudioProcessor::saveUserPreset (const juce::String&) { return false; }
-bool VYKAudioProcessor::loadUserPreset (const juce::String&) { return false; }
-bool VYKAudioProcessor::deleteUserPreset (const juce::String&) { return false; }
-bool VYKAudioProcessor::renameUserPreset (const juce::String&, const juce::String&) { return false; }
+// Keeps the audio thread out while a preset replaces the whole state, and puts the
+// suspension back as it was on every way out: a host that had suspended processing
+// itself must not find it resumed by a preset load.
+class ScopedProcessingSuspension
+{
+public:
+    explicit ScopedProcessingSuspension (juce::AudioProcessor& processorToSuspend)
+        : processor (processorToSuspend), wasSuspended (processorToSuspend.isSuspended())
+    {
+        processor.suspendProcessing (true);
+    }
+
+    ~ScopedProcessingSuspension() { processor.suspendProcessing (wasSuspended); }
+
+private:
+    juce::AudioProcessor& processor;
+    const bool wasSuspended;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedProcessingSuspension)
+};
+
+// Name and user flag are read together, under the lock that writes them together.
+bool isCurrentUserPreset (const juce::CriticalSection& presetLock, const juce::String& currentName,
+                          bool currentIsUser, const juce::String& name)
+{
+    const juce::ScopedLock lock (presetLock);
+    return currentIsUser && currentName.equalsIgnoreCase (name);
+}
+} // namespace
+
+juce::StringArray VYKAudioProcessor::getUserPresetNames()
+{
+    return settingsStore.findUserPresetNames();
+}
+
+bool VYKAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    if (! settingsStore.saveUserPresetFile (name, parameters.copyState()))
+        return false;
+
+    setCurrentPreset (name, true, false);
+    return true;
+}
+
+bool VYKAudioProcessor::loadUserPreset (const juce::String& name)
+{
+    juce::ValueTree tree;
+
+    // The file is read and checked before anything changes, so a failed load opens no step.
+    if (! settingsStore.loadUserPresetFile (name, tree))
+        return false;
+
+    beginUndoStep (loadUserPresetStepName);
+
+    {
+        const ScopedProcessingSuspension suspension (*this);
+
+        const auto wasIgnoring = ignoreParameterChanges.exchange (true);
+        applyStateTree (tree, false);
+        ignoreParameterChanges.exchange (wasIgnoring);
+
+        setCurrentPreset (name, true, false);
+        pushUndoStep();
+    }
+
+    return true;
+}
+
+bool VYKAudioProcessor::deleteUserPreset (const juce::String& name)
+{
+    if (! settingsStore.deleteUserPresetFile (name))
+        return false;
+
+    if (isCurrentUserPreset (presetLock, currentPresetName, currentPresetIsUser, name))
+        setCurrentPreset (noPresetChosenName, false, false);
+
+    return true;
+}
+
+bool VYKAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
+{
+    if (! settingsStore.renameUserPresetFile (oldName, newName))
+        return false;
+
+    if (isCurrentUserPreset (presetLock, currentPresetName, currentPresetIsUser, oldName))
+        setCurrentPreset (newName, true, false);
+
+    return true;
+}
