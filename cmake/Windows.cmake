@@ -77,6 +77,16 @@ function(korvel_add_wine_test name)
         TIMEOUT 300)
 endfunction()
 
+# korvel_add_shared_code_program(<name> <source>)
+#   A Windows console program that links the plug-in's shared code, as the module does.
+function(korvel_add_shared_code_program name source)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE VYKKorvel juce::juce_recommended_config_flags)
+    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:VYKKorvel,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:VYKKorvel,COMPILE_DEFINITIONS>)
+    korvel_strict_warnings(${source})
+endfunction()
+
 add_test(NAME WinePrefix COMMAND ${CMAKE_COMMAND}
          -DWINE=${KORVEL_WINE} -DWINESERVER=${KORVEL_WINESERVER} -DPREFIX=${KORVEL_WINE_PREFIX}
          -P ${PROJECT_SOURCE_DIR}/tests/windows/MakeWinePrefix.cmake)
@@ -112,12 +122,13 @@ korvel_add_wine_test(WindowsModuleVersionResource
 
 # Saves a user preset through the shared code that the module ships, then looks for the
 # file in the Wine prefix's roaming application-data folder from the build machine's side.
-add_executable(KorvelWindowsPresetSave tests/windows/PresetSaveCheck.cpp)
-target_link_libraries(KorvelWindowsPresetSave PRIVATE VYKKorvel juce::juce_recommended_config_flags)
-target_include_directories(KorvelWindowsPresetSave PRIVATE $<TARGET_PROPERTY:VYKKorvel,INCLUDE_DIRECTORIES>)
-target_compile_definitions(KorvelWindowsPresetSave PRIVATE $<TARGET_PROPERTY:VYKKorvel,COMPILE_DEFINITIONS>)
-korvel_strict_warnings(tests/windows/PresetSaveCheck.cpp)
+korvel_add_shared_code_program(KorvelWindowsPresetSave tests/windows/PresetSaveCheck.cpp)
 korvel_add_wine_test(WindowsPresetLandsInRoamingAppData
     COMMAND ${CMAKE_COMMAND}
             -DWINE=${KORVEL_WINE} -DPROGRAM=$<TARGET_FILE:KorvelWindowsPresetSave> -DPREFIX=${KORVEL_WINE_PREFIX}
             -P ${PROJECT_SOURCE_DIR}/tests/windows/CheckPresetFolder.cmake)
+
+# The framework's PNG and JPEG codecs on the cross-built libpng and libjpeg.
+korvel_add_shared_code_program(KorvelWindowsImageCodecs tests/windows/ImageCodecCheck.cpp)
+target_link_libraries(KorvelWindowsImageCodecs PRIVATE KorvelResources)
+korvel_add_wine_test(WindowsImageCodecs COMMAND ${KORVEL_WINE} $<TARGET_FILE:KorvelWindowsImageCodecs>)

@@ -175,4 +175,4 @@ if grep -q '__RPCNDR_H__' "$prefix/include/jconfig.h" \
 fi
 
 touch "$stamp"
-echo "Windows libpng and libjpeg: built in $prefix"
+echo "Windows libpng and libjpeg: fetched and built in $SECONDS s, in $prefix"
