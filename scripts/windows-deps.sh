@@ -104,7 +104,9 @@ fetch_source() {
     installed="$(dpkg-query -W -f='${source:Version}' "$binary" 2>/dev/null || true)"
     [ -n "$installed" ] && versions+=("$installed")
     while read -r version; do
-        versions+=("$version")
+        if [ "$version" != "$installed" ]; then
+            versions+=("$version")
+        fi
     done < <(apt-cache "${apt_options[@]}" showsrc "$package" | sed -n 's/^Version: //p' | sort -rV)
 
     local version
