@@ -89,6 +89,10 @@ fetch_sources() {
         -o "Dir::State::Lists=$apt_dir/lists"
         -o "Dir::Cache=$apt_dir/cache"
         -o "APT::Get::Only-Source=true")
+    # As root, apt downloads as the user _apt, who may not write into the build tree.
+    if [ "$(id -u)" -eq 0 ]; then
+        apt_options+=(-o "APT::Sandbox::User=root")
+    fi
     apt-get "${apt_options[@]}" update -q
     fetch_source libpng1.6 libpng-dev
     fetch_source libjpeg-turbo libjpeg62-turbo-dev
