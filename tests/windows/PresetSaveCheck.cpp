@@ -1,6 +1,8 @@
 // Saves a user preset through the shared code that the Windows module ships and reads
 // it back. Prints the presets folder (as "presets folder: <path>") so the caller can
-// check where the file landed from outside the program.
+// check where the file landed from outside the program. The caller starts it with no
+// product folder in the roaming application-data folder: looking the folder up must
+// not create it, only the first save does.
 // Usage: KorvelWindowsPresetSave <preset name>
 
 #include "processor/VYKAudioProcessor.h"
@@ -48,6 +50,8 @@ int main (int argc, char* argv[])
 
         std::cout << "presets folder: " << processor.settingsStore.getUserPresetsFolder().getFullPathName() << std::endl;
         check (processor.settingsStore.getUserPresetsFolder() != juce::File(), "the presets folder is known");
+
+        check (! processor.settingsStore.getSettingsFolder().exists(), "looking up the settings folder creates nothing");
 
         mix->setValueNotifyingHost (savedMix);
         check (processor.saveUserPreset (name), "saveUserPreset (\"" + name + "\") succeeds");
