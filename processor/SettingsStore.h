@@ -18,10 +18,15 @@ public:
     /** The per-user folder that holds the settings file and the "Presets" folder
         (Windows: roaming application data; Linux: $XDG_CONFIG_HOME or ~/.config),
         with the children companyFolderName/productName/version_<version>.
-        Returns an empty File when the per-user base folder cannot be found. */
+        Returns an empty File when the per-user base folder cannot be found (on Linux:
+        neither $XDG_CONFIG_HOME nor $HOME is an absolute path) or the record has no
+        company or product name; then no preset is listed and every file operation fails. */
     static juce::File settingsFolderFor (const ProductInfo& info);
 
-    /** The settings file's options for a product; every opener of the file uses these. */
+    /** The settings file's options for a product; every opener of the file uses these.
+        Outside Windows the folder name is the absolute settingsFolderFor folder, so the
+        file lands beside the presets; without one it stays relative, where the framework
+        puts it below the home folder. */
     static juce::PropertiesFile::Options settingsFileOptionsFor (const ProductInfo& info);
 
     /** Strips a preset name down to the characters a file name keeps. */

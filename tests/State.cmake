@@ -9,3 +9,12 @@ korvel_add_test(StateTests SOURCES
     tests/UndoHistoryTest.cpp
     tests/FactoryPresetsTest.cpp)
 set_property(TEST StateTests APPEND PROPERTY LABELS asan)
+
+# Thousands of damaged host state blocks, seeded and bounded to seconds.
+korvel_add_test(StateBlockMutationTests TIMEOUT 300 SOURCES tests/StateBlockMutationTest.cpp)
+set_property(TEST StateBlockMutationTests APPEND PROPERTY LABELS asan)
+
+# Audio, automation, host saves and the message thread's preset, restore and undo work
+# racing for a few seconds; also the program the ThreadSanitizer tree runs.
+korvel_add_test(StateThreadStressTests TIMEOUT 300 SOURCES tests/StateThreadStressTest.cpp)
+set_property(TEST StateThreadStressTests APPEND PROPERTY LABELS asan tsan)

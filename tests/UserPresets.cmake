@@ -3,3 +3,6 @@
 korvel_add_test(UserPresetTests SOURCES
     tests/SettingsStoreTest.cpp
     tests/PresetFileSafetyTest.cpp)
+
+korvel_add_test(UserPresetProcessorTests SOURCES
+    tests/UserPresetsTest.cpp)
