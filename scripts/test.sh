@@ -13,6 +13,9 @@ cmake -S "$KORVEL_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebIn
 cmake --build "$build_dir" -j "$KORVEL_JOBS"
 ctest --test-dir "$build_dir" --output-on-failure -j "$KORVEL_JOBS"
 
+# The Windows module, cross-built and checked under Wine.
+bash "$KORVEL_ROOT/scripts/test-windows.sh"
+
 # The unit tests again under AddressSanitizer/UndefinedBehaviorSanitizer, and the thread
 # stress test under ThreadSanitizer, each in a build tree of its own.
 bash "$KORVEL_ROOT/scripts/test-sanitizers.sh"

@@ -1,0 +1,62 @@
+# Runs the cross-built preset program under Wine and checks, from the build machine's
+# side, that the preset file landed in the prefix's roaming application-data folder,
+# under VordenAudio\VYK\version_1.0.0\Presets.
+# cmake -DWINE=<wine> -DPROGRAM=<exe> -DPREFIX=<wine prefix> -P CheckPresetFolder.cmake
+set(preset_name "Wine Roaming Check")
+set(product_folder "VordenAudio/VYK/version_1.0.0/Presets")
+
+file(GLOB roaming_folders LIST_DIRECTORIES true "${PREFIX}/drive_c/users/*/AppData/Roaming")
+list(FILTER roaming_folders EXCLUDE REGEX "/users/Public/")
+list(LENGTH roaming_folders roaming_count)
+if(NOT roaming_count EQUAL 1)
+    message(FATAL_ERROR "expected one user's roaming folder in the Wine prefix, found: ${roaming_folders}")
+endif()
+get_filename_component(user_folder "${roaming_folders}/../.." ABSOLUTE)
+get_filename_component(user_name "${user_folder}" NAME)
+
+# Start from no product folder at all, so the save must create the whole chain.
+file(REMOVE_RECURSE "${roaming_folders}/VordenAudio")
+
+execute_process(COMMAND "${WINE}" "${PROGRAM}" "${preset_name}"
+                OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
+message("${output}")
+
+set(passed 0)
+set(failed 0)
+# check(<what> <condition...>): counts the condition, which if() evaluates.
+function(check what)
+    if(${ARGN})
+        math(EXPR count "${passed} + 1")
+        set(passed ${count} PARENT_SCOPE)
+    else()
+        math(EXPR count "${failed} + 1")
+        set(failed ${count} PARENT_SCOPE)
+        message("FAILED: ${what}")
+    endif()
+endfunction()
+
+check("the program's own checks pass (exit ${result}) ${errors}" result EQUAL 0)
+
+string(REGEX MATCH "presets folder: ([^\r\n]*)" reported "${output}")
+string(TOLOWER "${CMAKE_MATCH_1}" reported_folder)
+string(TOLOWER "C:\\users\\${user_name}\\AppData\\Roaming\\VordenAudio\\VYK\\version_1.0.0\\Presets" expected_folder)
+check("the module's presets folder is the roaming one (got \"${CMAKE_MATCH_1}\", expected \"${expected_folder}\")"
+      reported_folder STREQUAL expected_folder)
+
+set(preset_file "${roaming_folders}/${product_folder}/${preset_name}.xml")
+set(preset_exists FALSE)
+if(EXISTS "${preset_file}")
+    set(preset_exists TRUE)
+endif()
+check("the preset file exists at ${preset_file}" preset_exists)
+if(preset_exists)
+    file(READ "${preset_file}" preset_text)
+    string(FIND "${preset_text}" "<PARAMETERS" root_at)
+    string(FIND "${preset_text}" "id=\"mix\"" mix_at)
+    check("the preset file holds the parameter state" NOT root_at EQUAL -1 AND NOT mix_at EQUAL -1)
+endif()
+
+message("preset folder: ${passed} passed, ${failed} failed")
+if(failed GREATER 0)
+    message(FATAL_ERROR "the preset did not land in the roaming application-data folder")
+endif()
