@@ -9,3 +9,5 @@ korvel_add_test(EditorGuiTests GUI SOURCES
     tests/MainPanelGestureTest.cpp
     tests/ValueLabelTest.cpp
     tests/PanelPaintingTest.cpp)
+
+set_property(TEST EditorSizingTests EditorGuiTests APPEND PROPERTY LABELS asan)

@@ -2,6 +2,7 @@ korvel_add_test(ProcessorObjectTests SOURCES
     tests/ParametersTest.cpp
     tests/ProcessorObjectTest.cpp
     tests/ProductInfoTest.cpp)
+set_property(TEST ProcessorObjectTests APPEND PROPERTY LABELS asan)
 
 # The built module, loaded through the framework's VST3 hosting exactly as a host does.
 include(${PROJECT_SOURCE_DIR}/cmake/HostTest.cmake)

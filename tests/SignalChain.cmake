@@ -8,3 +8,7 @@ korvel_add_test(SignalChainTests SOURCES
 # Replaces the global allocation functions and the mutex lock, so it runs alone.
 korvel_add_test(RealtimeSafetyTests SOURCES
     tests/RealtimeSafetyTest.cpp)
+
+# The chain's unit tests run in the AddressSanitizer/UndefinedBehaviorSanitizer tree too;
+# the real-time safety program replaces the allocator, which the sanitizer owns there.
+set_property(TEST SignalChainTests APPEND PROPERTY LABELS asan)

@@ -43,8 +43,3 @@ if(KORVEL_FUZZ)
     target_link_options(StateBlockFuzzer PRIVATE -fsanitize=fuzzer)
     korvel_strict_warnings(tests/fuzz/StateBlockFuzzer.cpp)
 endif()
-
-# The processor object's unit tests run in the AddressSanitizer tree as well.
-if(TEST ProcessorObjectTests)
-    set_property(TEST ProcessorObjectTests APPEND PROPERTY LABELS asan)
-endif()

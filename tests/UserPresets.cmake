@@ -6,3 +6,5 @@ korvel_add_test(UserPresetTests SOURCES
 
 korvel_add_test(UserPresetProcessorTests SOURCES
     tests/UserPresetsTest.cpp)
+
+set_property(TEST UserPresetTests UserPresetProcessorTests APPEND PROPERTY LABELS asan)
