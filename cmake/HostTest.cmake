@@ -4,6 +4,7 @@
 
 juce_add_console_app(KorvelHostTest PRODUCT_NAME "KorvelHostTest")
 target_sources(KorvelHostTest PRIVATE tests/host/HostLevelTest.cpp)
+target_include_directories(KorvelHostTest PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(KorvelHostTest PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_WEB_BROWSER=0

@@ -8,28 +8,9 @@
 
 namespace
 {
-class PresetFileSafety : public ::testing::Test
+class PresetFileSafety : public ::testing::Test,
+                         protected SettingsStoreFixture
 {
-protected:
-    PresetFileSafety()
-    {
-        store.productInfo = makeProductInfo();
-        store.initialiseSettingsStorage();
-    }
-
-    juce::StringArray filesInPresetsFolder() const
-    {
-        juce::StringArray names;
-
-        for (const auto& file : folders.presetsFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            names.add (file.getFileName());
-
-        names.sort (false);
-        return names;
-    }
-
-    TemporaryConfigHome folders;
-    SettingsStore store;
 };
 
 /** Lowers the largest file this process may write, so that a write fails part-way, as on

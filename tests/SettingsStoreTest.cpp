@@ -7,34 +7,15 @@
 
 namespace
 {
-class PresetFiles : public ::testing::Test
+class PresetFiles : public ::testing::Test,
+                    protected SettingsStoreFixture
 {
 protected:
-    PresetFiles()
-    {
-        store.productInfo = makeProductInfo();
-        store.initialiseSettingsStorage();
-    }
-
-    juce::StringArray filesInPresetsFolder() const
-    {
-        juce::StringArray names;
-
-        for (const auto& file : folders.presetsFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            names.add (file.getFileName());
-
-        names.sort (false);
-        return names;
-    }
-
     float loadedBits (const juce::String& name) const
     {
         juce::ValueTree tree;
         return store.loadUserPresetFile (name, tree) ? bitsIn (tree) : -1.0f;
     }
-
-    TemporaryConfigHome folders;
-    SettingsStore store;
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ProductInfo.h"
+#include "processor/SettingsStore.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -111,3 +112,29 @@ inline float bitsIn (const juce::ValueTree& tree)
     const auto child = tree.getChildWithProperty ("id", "bits");
     return child.isValid() ? static_cast<float> (child["value"]) : -1.0f;
 }
+
+/** A settings store set up for the product inside its own temporary config home. */
+class SettingsStoreFixture
+{
+protected:
+    SettingsStoreFixture()
+    {
+        store.productInfo = makeProductInfo();
+        store.initialiseSettingsStorage();
+    }
+
+    /** The names of everything in the presets folder, sorted. */
+    juce::StringArray filesInPresetsFolder() const
+    {
+        juce::StringArray names;
+
+        for (const auto& file : folders.presetsFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (file.getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
+    TemporaryConfigHome folders;
+    SettingsStore store;
+};

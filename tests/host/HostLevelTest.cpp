@@ -2,6 +2,8 @@
 // and checks what a host sees: identity, parameters, layouts, processing and state.
 // Usage: KorvelHostTest <path to the .vst3 bundle, or on Windows the DLL inside it>
 
+#include "helpers/PlainChecks.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
@@ -9,26 +11,9 @@
 
 namespace
 {
-int passed = 0;
-int failed = 0;
+using PlainChecks::check;
 
-void check (bool condition, const juce::String& what)
-{
-    if (condition)
-    {
-        ++passed;
-        return;
-    }
-
-    ++failed;
-    std::cout << "FAILED: " << what << std::endl;
-}
-
-template <typename Value>
-void checkEqual (const Value& actual, const Value& expected, const juce::String& what)
-{
-    check (actual == expected, what + " (got \"" + juce::String (actual) + "\", expected \"" + juce::String (expected) + "\")");
-}
+using PlainChecks::checkEqual;
 
 juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
 {
@@ -167,6 +152,5 @@ int main (int argc, char* argv[])
         }
     }
 
-    std::cout << "host: " << passed << " passed, " << failed << " failed" << std::endl;
-    return failed == 0 ? 0 : 1;
+    return PlainChecks::finish ("host");
 }

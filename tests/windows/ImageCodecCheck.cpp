@@ -4,6 +4,8 @@
 // round trip closely. A libjpeg built with another `boolean` than the framework sees
 // would fail here, since that type sits inside the structs both sides share.
 
+#include "helpers/PlainChecks.h"
+
 #include <KorvelResources.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -12,20 +14,7 @@
 
 namespace
 {
-int passed = 0;
-int failed = 0;
-
-void check (bool condition, const juce::String& what)
-{
-    if (condition)
-    {
-        ++passed;
-        return;
-    }
-
-    ++failed;
-    std::cout << "FAILED: " << what << std::endl;
-}
+using PlainChecks::check;
 
 constexpr int patternWidth = 96;
 constexpr int patternHeight = 64;
@@ -119,6 +108,5 @@ int main()
         check (meanError < maxJpegMeanError, "JPEG round trip stays close (mean error " + juce::String (meanError, 2) + ")");
     }
 
-    std::cout << "image codecs: " << passed << " passed, " << failed << " failed" << std::endl;
-    return failed == 0 ? 0 : 1;
+    return PlainChecks::finish ("image codecs");
 }

@@ -5,6 +5,7 @@
 // not create it, only the first save does.
 // Usage: KorvelWindowsPresetSave <preset name>
 
+#include "helpers/PlainChecks.h"
 #include "processor/VYKAudioProcessor.h"
 
 #include <cmath>
@@ -12,20 +13,7 @@
 
 namespace
 {
-int passed = 0;
-int failed = 0;
-
-void check (bool condition, const juce::String& what)
-{
-    if (condition)
-    {
-        ++passed;
-        return;
-    }
-
-    ++failed;
-    std::cout << "FAILED: " << what << std::endl;
-}
+using PlainChecks::check;
 
 constexpr int mixIndex = 10;
 constexpr float savedMix = 0.25f;
@@ -63,6 +51,5 @@ int main (int argc, char* argv[])
                "loading the preset restores mix (" + juce::String (mix->getValue()) + ")");
     }
 
-    std::cout << "preset save: " << passed << " passed, " << failed << " failed" << std::endl;
-    return failed == 0 ? 0 : 1;
+    return PlainChecks::finish ("preset save");
 }
