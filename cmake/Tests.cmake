@@ -5,6 +5,11 @@
 find_package(GTest REQUIRED)
 find_program(KORVEL_XVFB_RUN xvfb-run)
 
+# Programs that open windows run under a virtual X server whose screen is 1920 x 1040, one
+# at a time (RESOURCE_LOCK xvfb): xvfb-run -a picks its display number with a check that
+# races when two servers start at once.
+set(KORVEL_XVFB_COMMAND ${KORVEL_XVFB_RUN} -a -s "-screen 0 1920x1040x24")
+
 set(KORVEL_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
 file(MAKE_DIRECTORY "${KORVEL_TEST_HOME}/config")
 set(KORVEL_TEST_ENVIRONMENT "HOME=${KORVEL_TEST_HOME}" "XDG_CONFIG_HOME=${KORVEL_TEST_HOME}/config")
@@ -30,8 +35,9 @@ function(korvel_add_test name)
             message(FATAL_ERROR "GUI tests need xvfb-run (package xvfb)")
         endif()
         add_test(NAME ${name}
-                 COMMAND ${KORVEL_XVFB_RUN} -a -s "-screen 0 1920x1040x24" $<TARGET_FILE:${name}>
+                 COMMAND ${KORVEL_XVFB_COMMAND} $<TARGET_FILE:${name}>
                  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
     else()
         add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     endif()

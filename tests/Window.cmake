@@ -21,6 +21,7 @@ target_compile_definitions(KorvelWindowTest PRIVATE $<TARGET_PROPERTY:VYKKorvel,
 korvel_strict_warnings(${KORVEL_WINDOW_TEST_SOURCES})
 
 add_test(NAME KorvelWindowTest
-         COMMAND ${KORVEL_XVFB_RUN} -a -s "-screen 0 1920x1040x24" $<TARGET_FILE:KorvelWindowTest>
+         COMMAND ${KORVEL_XVFB_COMMAND} $<TARGET_FILE:KorvelWindowTest>
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(KorvelWindowTest PROPERTIES ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 120)
+set_tests_properties(KorvelWindowTest PROPERTIES
+    ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 120 RESOURCE_LOCK xvfb)
