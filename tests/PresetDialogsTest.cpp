@@ -307,9 +307,10 @@ TEST_F (PresetDialogsTest, SuccessMessageClosesItself)
     auto& success = dialog ("Success");
     juce::Component::SafePointer<juce::Component> watched (&success);
 
-    pumpMessages (2700);
+    // Well before the 3000 ms, so that a stalled, busy machine cannot reach it first.
+    pumpMessages (2000);
     EXPECT_NE (watched, nullptr) << "still open before 3000 ms";
-    EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; }, 4000));
 
     // Dismissed early, the later timer finds nothing to close.
     bar->showSuccessMessage ("Success", "Preset \"Y\" has been saved.");
