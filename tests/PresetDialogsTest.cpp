@@ -23,24 +23,9 @@ DialogText readDialog (juce::AlertWindow& window)
     return text;
 }
 
-class PresetDialogsTest : public ::testing::Test
+class PresetDialogsTest : public BarOverEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        editorStandIn.setSize (981, 800);
-        editorStandIn.addAndMakeVisible (*bar);
-        bar->setBounds (0, 0, 981, 64);
-        bar->setPresettableProcessor (&processor);
-    }
-
-    void TearDown() override
-    {
-        while (auto* alert = topAlertWindow())
-            alert->exitModalState (0);
-        pumpUntil ([] { return topModalComponent() == nullptr; });
-    }
-
     /** The open dialog, which must have the given title. */
     juce::AlertWindow& dialog (const juce::String& title)
     {
@@ -69,8 +54,6 @@ protected:
         alert.getTextEditor ("presetName")->setText (text);
     }
 
-    juce::String label() { return MenuBarTestAccess::preset (*bar).getText().upToFirstOccurrenceOf ("  ", false, false); }
-
     juce::StringArray fileNames()
     {
         juce::StringArray names;
@@ -78,10 +61,6 @@ protected:
             names.add (file.first);
         return names;
     }
-
-    FakePresettableProcessor processor;
-    juce::Component editorStandIn;
-    std::unique_ptr<MenuBar> bar = std::make_unique<MenuBar>();
 };
 } // namespace
 

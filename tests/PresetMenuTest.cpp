@@ -40,36 +40,14 @@ void collectIds (const juce::PopupMenu& menu, std::vector<int>& ids)
     }
 }
 
-class PresetMenuTest : public ::testing::Test
+class PresetMenuTest : public BarOverEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        parent.setSize (981, 800);
-        parent.addAndMakeVisible (*bar);
-        bar->setBounds (0, 0, 981, 64);
-        bar->setPresettableProcessor (&processor);
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        while (auto* alert = topAlertWindow())
-            alert->exitModalState (0);
-        pumpUntil ([] { return topModalComponent() == nullptr; });
-    }
-
     juce::StringArray menuLines()
     {
         MenuBar::PresetMenuContents contents;
         return describe (bar->createPresetMenu (contents));
     }
-
-    juce::String label() { return MenuBarTestAccess::preset (*bar).getText().upToFirstOccurrenceOf ("  ", false, false); }
-
-    FakePresettableProcessor processor;
-    juce::Component parent;
-    std::unique_ptr<MenuBar> bar = std::make_unique<MenuBar>();
 };
 } // namespace
 

@@ -97,3 +97,32 @@ public:
     bool redoAvailable = false;
     int nextContent = 1;
 };
+
+/** A bar over a stand-in for the editor, wired to a fake processor. Tear-down closes
+    whatever menu or dialog a test left open, so the next test starts with none. */
+class BarOverEditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        editorStandIn.setSize (981, 800);
+        editorStandIn.addAndMakeVisible (*bar);
+        bar->setBounds (0, 0, 981, 64);
+        bar->setPresettableProcessor (&processor);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        while (auto* alert = topAlertWindow())
+            alert->exitModalState (0);
+        pumpUntil ([] { return topModalComponent() == nullptr; });
+    }
+
+    /** The preset button's text without the arrow. */
+    juce::String label() { return MenuBarTestAccess::preset (*bar).getText().upToFirstOccurrenceOf ("  ", false, false); }
+
+    FakePresettableProcessor processor;
+    juce::Component editorStandIn;
+    std::unique_ptr<MenuBar> bar = std::make_unique<MenuBar>();
+};
