@@ -21,19 +21,7 @@ execute_process(COMMAND "${WINE}" "${PROGRAM}" "${preset_name}"
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
 message("${output}")
 
-set(passed 0)
-set(failed 0)
-# check(<what> <condition...>): counts the condition, which if() evaluates.
-function(check what)
-    if(${ARGN})
-        math(EXPR count "${passed} + 1")
-        set(passed ${count} PARENT_SCOPE)
-    else()
-        math(EXPR count "${failed} + 1")
-        set(failed ${count} PARENT_SCOPE)
-        message("FAILED: ${what}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/PlainChecks.cmake)
 
 check("the program's own checks pass (exit ${result}) ${errors}" result EQUAL 0)
 
@@ -56,7 +44,4 @@ if(preset_exists)
     check("the preset file holds the parameter state" NOT root_at EQUAL -1 AND NOT mix_at EQUAL -1)
 endif()
 
-message("preset folder: ${passed} passed, ${failed} failed")
-if(failed GREATER 0)
-    message(FATAL_ERROR "the preset did not land in the roaming application-data folder")
-endif()
+finish_checks("preset folder" "the preset did not land in the roaming application-data folder")
