@@ -24,3 +24,31 @@ if(NOT CMAKE_CROSSCOMPILING)
     set_tests_properties(HostLoadsVst3Bundle PROPERTIES
         ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 300)
 endif()
+
+# A host of our own on the bare VST3 interfaces (the SDK headers inside the framework, and
+# the SDK files that define the interface IDs), feeding the module damaged saved states
+# and values outside 0..1. Plain checks, no GoogleTest, so it also cross-builds for Windows.
+set(KORVEL_VST3_SDK_DIR "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+juce_add_console_app(KorvelHostRobustness PRODUCT_NAME "KorvelHostRobustness")
+target_sources(KorvelHostRobustness PRIVATE
+    tests/host/HostRobustnessTest.cpp
+    ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/funknown.cpp
+    ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/coreiids.cpp
+    ${KORVEL_VST3_SDK_DIR}/public.sdk/source/vst/vstinitiids.cpp)
+target_include_directories(KorvelHostRobustness PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_include_directories(KorvelHostRobustness SYSTEM PRIVATE ${KORVEL_VST3_SDK_DIR})
+target_compile_definitions(KorvelHostRobustness PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0)
+target_link_libraries(KorvelHostRobustness PRIVATE
+    juce::juce_core
+    juce::juce_recommended_config_flags
+    $<$<PLATFORM_ID:Windows>:ole32>)
+korvel_strict_warnings(tests/host/HostRobustnessTest.cpp)
+add_dependencies(KorvelHostRobustness VYKKorvel_VST3)
+
+if(NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME KorvelHostRobustness
+             COMMAND KorvelHostRobustness
+                     "$<TARGET_GENEX_EVAL:VYKKorvel_VST3,$<TARGET_PROPERTY:VYKKorvel_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    set_tests_properties(KorvelHostRobustness PROPERTIES
+        ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 300 LABELS asan)
+endif()
