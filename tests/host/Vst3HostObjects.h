@@ -25,11 +25,19 @@ namespace Vst3Host
 {
 using namespace Steinberg;
 
-/** Reference counting for host-owned objects. */
+/** Reference counting and the interface query for host-owned objects of one interface. */
 template <typename Interface>
 class HostOwned : public Interface
 {
 public:
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
+    {
+        QUERY_INTERFACE (queried, obj, FUnknown::iid, Interface)
+        QUERY_INTERFACE (queried, obj, Interface::iid, Interface)
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
     uint32 PLUGIN_API addRef() override { return static_cast<uint32> (++references); }
     uint32 PLUGIN_API release() override { return static_cast<uint32> (--references); }
 
@@ -148,14 +156,6 @@ class ParamValueQueue : public HostOwned<Vst::IParamValueQueue>
 public:
     explicit ParamValueQueue (Vst::ParamID idToUse) : id (idToUse) {}
 
-    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
-    {
-        QUERY_INTERFACE (queried, obj, FUnknown::iid, Vst::IParamValueQueue)
-        QUERY_INTERFACE (queried, obj, Vst::IParamValueQueue::iid, Vst::IParamValueQueue)
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
     Vst::ParamID PLUGIN_API getParameterId() override { return id; }
     int32 PLUGIN_API getPointCount() override { return static_cast<int32> (points.size()); }
 
@@ -191,14 +191,6 @@ private:
 class ParameterChanges : public HostOwned<Vst::IParameterChanges>
 {
 public:
-    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
-    {
-        QUERY_INTERFACE (queried, obj, FUnknown::iid, Vst::IParameterChanges)
-        QUERY_INTERFACE (queried, obj, Vst::IParameterChanges::iid, Vst::IParameterChanges)
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
     int32 PLUGIN_API getParameterCount() override { return static_cast<int32> (queues.size()); }
 
     Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
@@ -230,14 +222,6 @@ private:
 class HostApplication : public HostOwned<Vst::IHostApplication>
 {
 public:
-    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
-    {
-        QUERY_INTERFACE (queried, obj, FUnknown::iid, Vst::IHostApplication)
-        QUERY_INTERFACE (queried, obj, Vst::IHostApplication::iid, Vst::IHostApplication)
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
     tresult PLUGIN_API getName (Vst::String128 name) override
     {
         const char* hostName = "Korvel Test Host";
@@ -261,14 +245,6 @@ public:
 class ComponentHandler : public HostOwned<Vst::IComponentHandler>
 {
 public:
-    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
-    {
-        QUERY_INTERFACE (queried, obj, FUnknown::iid, Vst::IComponentHandler)
-        QUERY_INTERFACE (queried, obj, Vst::IComponentHandler::iid, Vst::IComponentHandler)
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
     tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
     tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override { ++edits; return kResultOk; }
     tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
