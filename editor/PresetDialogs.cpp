@@ -84,9 +84,12 @@ void MenuBar::launchDialog (juce::AlertWindow& dialog, std::function<void (int)>
 
     // A dialog that asks for a name is there to be typed into, but the framework gives
     // the focus to its first button: the field takes it, with the proposed name selected
-    // so that typing replaces it and Return confirms what was typed.
+    // so that typing replaces it and Return confirms what was typed. The window may get
+    // the system's focus only later (a window manager focuses it once it is mapped), and
+    // then the framework focuses the window's default component: first in focus order.
     if (auto* field = dialog.getTextEditor (presetNameField))
     {
+        field->setExplicitFocusOrder (1);
         field->grabKeyboardFocus();
         field->selectAll();
     }

@@ -40,7 +40,7 @@ public:
     VYKGUI& getMainPanel() noexcept { return mainPanel; }
     MenuBar& getMenuBar() noexcept { return menuBar; }
     MenuBar::GuiScalePreset getGuiScalePreset() const noexcept { return guiScalePreset; }
-    const juce::TooltipWindow& getTooltipWindow() const noexcept { return tooltipWindow; }
+    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
 
 private:
     VYKAudioProcessor* audioProcessor;
