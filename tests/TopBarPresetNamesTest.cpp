@@ -105,3 +105,54 @@ TEST_F (PresetNames, LongNameOnThePresetButtonKeepsItsStartAndTheArrowsGap)
             textPixels += image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
     EXPECT_GT (textPixels, 5) << "the first letter is drawn where the caption starts";
 }
+
+TEST_F (PresetNames, NameDialogsFocusTheirFieldAndReturnConfirmsTheTypedName)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Bass"));
+    processor.setCurrentPreset ("Presets", false, false); // a factory state: Save proposes a new name
+
+    struct Case
+    {
+        const char* title;
+        std::function<void()> open;
+        const char* proposed;
+        const char* typed;
+        const char* expectedFile;
+    };
+
+    const Case cases[] {
+        { "Save Preset", [this] { bar().showSavePresetDialog(); }, "MyPreset", "Keys", "Keys.xml" },
+        { "Rename Preset", [this] { bar().showRenamePresetDialog ("Bass"); }, "Bass", "Lead", "Lead.xml" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        c.open();
+        pumpMessages (5);
+        auto* dialog = topAlertWindow();
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_EQ (dialog->getName(), c.title);
+        auto* field = dialog->getTextEditor ("presetName");
+        ASSERT_NE (field, nullptr);
+
+        // Whenever the window gets the system's focus, the framework hands it to the
+        // traverser's default component.
+        const auto traverser = dialog->createKeyboardFocusTraverser();
+        EXPECT_EQ (traverser->getDefaultComponent (dialog), field) << "the name field comes first, not the first button";
+        EXPECT_EQ (field->getText(), juce::String (c.proposed));
+        EXPECT_EQ (field->getHighlightedText(), juce::String (c.proposed)) << "typing replaces the proposed name";
+
+        for (const auto character : juce::String (c.typed))
+            field->keyPressed (juce::KeyPress (static_cast<int> (character), juce::ModifierKeys(), character));
+        EXPECT_EQ (field->getText(), juce::String (c.typed));
+
+        EXPECT_FALSE (field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey))) << "the field lets Return through";
+        EXPECT_TRUE (static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        dismissSuccess();
+        EXPECT_TRUE (presetsFolder.getChildFile (c.expectedFile).existsAsFile());
+    }
+
+    EXPECT_FALSE (presetsFolder.getChildFile ("Bass.xml").exists()) << "renamed away";
+    EXPECT_FALSE (presetsFolder.getChildFile ("MyPreset.xml").exists());
+}

@@ -274,6 +274,8 @@ private:
             userSteps.push_back (std::move (userStep));
         for (auto& userStep : UserSteps::saveAndRenameByTyping (korvelEditor(), presetsFolder))
             userSteps.push_back (std::move (userStep));
+        for (auto& userStep : UserSteps::hoverForTooltip (korvelEditor()))
+            userSteps.push_back (std::move (userStep));
 
         stepStart = juce::Time::getMillisecondCounter();
         step = Step::useAsAUser;

@@ -10,6 +10,7 @@
     false with the reason in lastInputError() when the input could not be sent. */
 namespace SyntheticInput
 {
+bool moveTo (int screenX, int screenY);
 bool moveAndClick (int screenX, int screenY);
 
 /** Types printable ASCII text (letters, digits, blank and common punctuation). */

@@ -179,6 +179,26 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
     return steps;
 }
 
+std::vector<Step> hoverForTooltip (VYKAudioProcessorEditor& editor)
+{
+    auto* power = &editor.getMainPanel().getPowerButton();
+    auto* tooltips = &editor.getTooltipWindow();
+
+    return { { "rest the pointer on the power button", [power]
+               {
+                   const auto at = power->getScreenBounds().getCentre();
+                   return sent (SyntheticInput::moveTo (at.x, at.y), "moving to the power button");
+               } },
+             waitFor ("the power button's tooltip", [tooltips, power]
+             {
+                 if (! tooltips->isVisible())
+                     return false;
+
+                 check (tooltips->getTipFor (*power) == power->getTooltip(), "the tooltip window shows the power button's tip");
+                 return true;
+             }) };
+}
+
 std::vector<Step> saveAndRenameByTyping (VYKAudioProcessorEditor& editor, const juce::File& presetsFolder)
 {
     auto& bar = editor.getMenuBar();

@@ -22,6 +22,9 @@ struct Step
     click elsewhere or Escape; checks the parameters. */
 std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudioProcessor& processor);
 
+/** Rests the pointer on the power button until its tooltip shows. */
+std::vector<Step> hoverForTooltip (VYKAudioProcessorEditor& editor);
+
 /** Clicks Save, types a name and presses Return; then renames that preset by typing
     into the Rename dialog. Checks the files in the presets folder. */
 std::vector<Step> saveAndRenameByTyping (VYKAudioProcessorEditor& editor, const juce::File& presetsFolder);

@@ -77,13 +77,21 @@ bool sendKey (KeySym keySym)
 
 namespace SyntheticInput
 {
-bool moveAndClick (int screenX, int screenY)
+bool moveTo (int screenX, int screenY)
 {
     if (! ready())
         return false;
 
     XTestFakeMotionEvent (display(), -1, screenX, screenY, CurrentTime);
     XSync (display(), False);
+    return true;
+}
+
+bool moveAndClick (int screenX, int screenY)
+{
+    if (! moveTo (screenX, screenY))
+        return false;
+
     XTestFakeButtonEvent (display(), Button1, True, CurrentTime);
     XTestFakeButtonEvent (display(), Button1, False, CurrentTime);
     XSync (display(), False);
