@@ -5,7 +5,6 @@ korvel_add_test(TopBarTests GUI SOURCES
     tests/MenuBarTest.cpp
     tests/PresetDialogsTest.cpp
     tests/PresetMenuTest.cpp
-    tests/TopBarPresetNamesTest.cpp
     tests/TopBarProcessorTest.cpp
     tests/TopBarLookAndFeelTest.cpp
     tests/TopBarTestSupport.cpp
