@@ -123,7 +123,7 @@ TEST (MenuBarUndoRedo, FollowTheProcessorWithinOneTick)
     EXPECT_TRUE (undo.isEnabled()) << "the bar polls; nothing changes before its tick";
 
     EXPECT_EQ (MenuBarTestAccess::timerInterval (bar), 125) << "one tick";
-    ASSERT_TRUE (pumpUntil ([&] { return redo.isEnabled() && ! undo.isEnabled(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return redo.isEnabled() && ! undo.isEnabled(); }));
     EXPECT_TRUE (MenuBarTestAccess::preset (bar).getText().startsWith ("Dust *"));
 
     undo.setEnabled (true);
