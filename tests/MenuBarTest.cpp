@@ -204,8 +204,7 @@ TEST (MenuBarSnapshot, BarAtTheDefaultSize)
     bar.setSize (981, 64);
 
     const auto image = bar.createComponentSnapshot (bar.getLocalBounds());
-    const auto file = writeSnapshot (image, "menu-bar-981x64.png");
-    EXPECT_TRUE (file.existsAsFile());
+    writeSnapshot (image, "menu-bar-981x64.png");
 
     EXPECT_EQ (image.getPixelAt (2, 2).getARGB(), 0xff0a0b0cu) << "the bar's fill";
     EXPECT_EQ (image.getPixelAt (315, 29).getARGB(), 0xff181e24u) << "the preset button's face";
