@@ -19,6 +19,20 @@ juce::NormalisableRange<float> rateRange()
     return range;
 }
 
+// An on/off switch whose value is only ever 0 or 1. The framework's bool parameter keeps
+// whatever normalised value a host sets (0.28 reads as off but stays 0.28), while a saved
+// state holds the step; a host would then read back values no restore can give. Every
+// reader (hosts, the parameter state, saved states) goes through getValue, so reporting
+// the step there is enough; the stored value and everything else stay the framework's.
+class SwitchParameter final : public juce::AudioParameterBool
+{
+public:
+    using juce::AudioParameterBool::AudioParameterBool;
+
+private:
+    float getValue() const override { return get() ? 1.0f : 0.0f; }
+};
+
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name,
                                                       float start, float end, float defaultValue)
 {
@@ -33,7 +47,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VYKAudioProcessor::createPar
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<juce::AudioParameterBool> (idOf (ParameterIds::power), "Power", true));
+    layout.add (std::make_unique<SwitchParameter> (idOf (ParameterIds::power), "Power", true));
     layout.add (std::make_unique<juce::AudioParameterChoice> (
         idOf (ParameterIds::character), "Character",
         juce::StringArray { "Clean", "Sampler", "8-Bit", "16-Bit", "DAC", "Broken" }, 0));
@@ -45,7 +59,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VYKAudioProcessor::createPar
     layout.add (makeFloat (ParameterIds::noise, "Noise", -96.0f, -24.0f, -96.0f));
     layout.add (std::make_unique<juce::AudioParameterChoice> (
         idOf (ParameterIds::quantize), "Quantize", juce::StringArray { "Round", "Trunc", "Shift" }, 0));
-    layout.add (std::make_unique<juce::AudioParameterBool> (idOf (ParameterIds::dither), "Dither", false));
+    layout.add (std::make_unique<SwitchParameter> (idOf (ParameterIds::dither), "Dither", false));
     layout.add (makeFloat (ParameterIds::mix, "Mix", 0.0f, 100.0f, 100.0f));
     layout.add (makeFloat (ParameterIds::output, "Output", -24.0f, 12.0f, 0.0f));
 

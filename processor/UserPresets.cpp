@@ -26,9 +26,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedProcessingSuspension)
 };
 
-// Name and user flag are read together, under the lock that writes them together.
+// Name and user flag are read together, under the lock that writes them together; both
+// come by reference, so neither is read before the lock is held.
 bool isCurrentUserPreset (const juce::CriticalSection& presetLock, const juce::String& currentName,
-                          bool currentIsUser, const juce::String& name)
+                          const bool& currentIsUser, const juce::String& name)
 {
     const juce::ScopedLock lock (presetLock);
     return currentIsUser && currentName.equalsIgnoreCase (name);

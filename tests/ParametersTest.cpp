@@ -80,6 +80,51 @@ TEST_F (Parameters, ClassesAndChoices)
         EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (processor.parameters.getParameter (id)), nullptr) << id;
 }
 
+// A host may set any normalised value; a switch holds the step it stands for, so what
+// the host reads back is what a saved state gives back after other values came between.
+TEST_F (Parameters, SwitchesHoldOnlyTheirTwoSteps)
+{
+    struct Case { float hostValue; float step; };
+    const Case cases[] {
+        { 0.28f, 0.0f }, { 0.4999f, 0.0f }, { 0.5f, 1.0f }, { 0.72f, 1.0f }, { 1.0f, 1.0f }, { 0.0f, 0.0f },
+        { -1.0f, 0.0f }, { 2.0f, 1.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        { std::numeric_limits<float>::infinity(), 1.0f }, { -std::numeric_limits<float>::infinity(), 0.0f },
+    };
+    // Values the host sets between the save and the restore, one of each step.
+    const float inBetween[] { 0.155f, 0.93f };
+
+    for (auto* id : { "power", "dither" })
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        ASSERT_NE (parameter, nullptr);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (id) + " set to " + juce::String (c.hostValue));
+            parameter->setValueNotifyingHost (c.hostValue);
+            EXPECT_EQ (parameter->getValue(), c.step);
+            EXPECT_EQ (processor.getParameterValue (id), c.step);
+            EXPECT_EQ (parameter->getText (parameter->getValue(), 16), c.step > 0.5f ? "On" : "Off");
+
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+
+            for (auto other : inBetween)
+            {
+                parameter->setValueNotifyingHost (other);
+                processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+                EXPECT_EQ (parameter->getValue(), c.step) << "after " << other;
+            }
+        }
+
+        EXPECT_EQ (parameter->getNumSteps(), 2);
+        EXPECT_TRUE (parameter->isBoolean());
+        EXPECT_TRUE (parameter->isDiscrete());
+        EXPECT_EQ (parameter->getValueForText ("On"), 1.0f);
+        EXPECT_EQ (parameter->getValueForText ("off"), 0.0f);
+    }
+}
+
 TEST_F (Parameters, RateSkewCentresOn8kHz)
 {
     const auto& range = processor.parameters.getParameter ("rate")->getNormalisableRange();

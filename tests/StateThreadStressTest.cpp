@@ -1,3 +1,4 @@
+#include "UserPresetsTestFolder.h"
 #include "helpers/StateBlocks.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,9 @@ using namespace StateBlocks;
 
 // One thread processes audio without pause (under the callback lock, as the VST3 wrapper
 // does), one automates parameters like a host, one saves the state like a host's UI
-// thread, and the main (message) thread loads presets, edits, restores blocks, undoes and
-// redoes. Nothing may deadlock, and every restore must leave the block's values behind.
+// thread, one renames and deletes user preset files (another editor of the same
+// processor), and the main (message) thread loads presets, edits, restores blocks, undoes
+// and redoes. Nothing may deadlock, and every restore must leave the block's values behind.
 
 namespace
 {
@@ -59,6 +61,7 @@ TEST (StateThreads, PresetsRestoresAndUndoRaceAudioAndAutomationSafely)
     constexpr int blockSize = 128;
     constexpr double sampleRate = 48000.0;
 
+    const TemporaryConfigHome configHome;
     VYKAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
     const auto blocks = makeBlocks();
@@ -66,7 +69,7 @@ TEST (StateThreads, PresetsRestoresAndUndoRaceAudioAndAutomationSafely)
 
     std::atomic<bool> stop { false };
     std::atomic<bool> audioFinite { true };
-    std::atomic<int> audioBlocks { 0 }, automationMoves { 0 }, hostSaves { 0 };
+    std::atomic<int> audioBlocks { 0 }, automationMoves { 0 }, hostSaves { 0 }, presetFileEdits { 0 };
     std::vector<std::thread> threads;
 
     // Stops and joins the threads however the test ends, a failed assertion included.
@@ -135,6 +138,24 @@ TEST (StateThreads, PresetsRestoresAndUndoRaceAudioAndAutomationSafely)
         }
     });
 
+    // The files' names are never a restored block's preset name, so renaming and deleting
+    // them leaves the restored record alone, while both still read it.
+    threads.emplace_back ([&] {
+        SettingsStore writer;
+        writer.productInfo = makeProductInfo();
+        writer.initialiseSettingsStorage();
+
+        while (! stop.load())
+        {
+            if (writer.saveUserPresetFile ("Spare", makePresetTree (8.0f))
+                && processor.renameUserPreset ("Spare", "Spare Renamed")
+                && processor.deleteUserPreset ("Spare Renamed"))
+                ++presetFileEdits;
+
+            std::this_thread::yield();
+        }
+    });
+
     std::mt19937 random (11);
     int restores = 0;
     const auto end = std::chrono::steady_clock::now() + runTime;
@@ -189,6 +210,8 @@ TEST (StateThreads, PresetsRestoresAndUndoRaceAudioAndAutomationSafely)
     EXPECT_GT (audioBlocks.load(), 0);
     EXPECT_GT (automationMoves.load(), 0);
     EXPECT_GT (hostSaves.load(), 0);
+    EXPECT_GT (presetFileEdits.load(), 0);
     std::cout << "[ STRESS   ] " << restores << " restores, " << audioBlocks.load() << " audio blocks, "
-              << automationMoves.load() << " automation moves, " << hostSaves.load() << " host saves" << std::endl;
+              << automationMoves.load() << " automation moves, " << hostSaves.load() << " host saves, "
+              << presetFileEdits.load() << " preset file renames and deletes" << std::endl;
 }
