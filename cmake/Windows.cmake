@@ -34,6 +34,15 @@ target_link_libraries(korvel_windows_image_libraries INTERFACE
     "${KORVEL_MINGW_ZLIB}")
 target_link_libraries(VYKKorvel PRIVATE korvel_windows_image_libraries)
 
+# The window peer repaints at about one frame's pace where the display output cannot
+# report vertical blanks (Wine, some display setups), instead of never after its first
+# paint. Every Windows target that links juce_gui_basics compiles the edited file.
+korvel_edit_framework_source(
+    TARGET juce_gui_basics
+    UNITY juce_gui_basics.cpp
+    FILE native/juce_win32_Windowing.cpp
+    EDITS cmake/framework-edits/win32-repaint-without-vblank.edit)
+
 # The version resource, filled from the plug-in target's own identity.
 get_target_property(KORVEL_COMPANY_NAME VYKKorvel JUCE_COMPANY_NAME)
 get_target_property(KORVEL_PRODUCT_NAME VYKKorvel JUCE_PRODUCT_NAME)
@@ -132,3 +141,57 @@ korvel_add_wine_test(WindowsPresetLandsInRoamingAppData
 korvel_add_shared_code_program(KorvelWindowsImageCodecs tests/windows/ImageCodecCheck.cpp)
 target_link_libraries(KorvelWindowsImageCodecs PRIVATE KorvelResources)
 korvel_add_wine_test(WindowsImageCodecs COMMAND ${KORVEL_WINE} $<TARGET_FILE:KorvelWindowsImageCodecs>)
+
+# Sound parity: the same fixed cases rendered by the Linux module (native programs from
+# the native test tree, which scripts/test.sh builds first) and by the Windows module
+# under Wine, then compared sample by sample.
+set(KORVEL_NATIVE_TEST_DIR "${PROJECT_SOURCE_DIR}/build/test" CACHE PATH
+    "The native test build tree whose render programs and module the Windows renders are compared with")
+include(${PROJECT_SOURCE_DIR}/cmake/RenderTest.cmake)
+target_link_libraries(KorvelRender PRIVATE korvel_windows_image_libraries)
+korvel_add_wine_test(WindowsRendersMatchLinux
+    COMMAND ${CMAKE_COMMAND}
+            -DWINE=${KORVEL_WINE} -DNATIVE_DIR=${KORVEL_NATIVE_TEST_DIR}
+            -DRENDER=$<TARGET_FILE:KorvelRender> -DRENDER_SHARED=$<TARGET_FILE:KorvelRenderShared>
+            "-DMODULE=Z:$<TARGET_FILE:VYKKorvel_VST3>" -DOUTPUT=${CMAKE_BINARY_DIR}/renders
+            -P ${PROJECT_SOURCE_DIR}/tests/windows/CompareRenders.cmake)
+
+# The editor under Wine as a real top-level window on a virtual X server, used through
+# synthetic input. Programs that open windows get a prefix of their own: a Wine server
+# binds its desktop to the display of the first program that needs one, and the tests
+# above run with no display at all. One program at a time (RESOURCE_LOCK wine-gui); the
+# runner ends the server after each, so the next one may bring another display.
+find_program(KORVEL_XVFB_RUN xvfb-run REQUIRED)
+set(KORVEL_WINE_GUI_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix-gui")
+add_test(NAME WineGuiPrefix COMMAND ${CMAKE_COMMAND}
+         -DWINE=${KORVEL_WINE} -DWINESERVER=${KORVEL_WINESERVER} -DPREFIX=${KORVEL_WINE_GUI_PREFIX}
+         -P ${PROJECT_SOURCE_DIR}/tests/windows/MakeWinePrefix.cmake)
+set_tests_properties(WineGuiPrefix PROPERTIES
+    ENVIRONMENT "WINEPREFIX=${KORVEL_WINE_GUI_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml="
+    ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:"
+    FIXTURES_SETUP WineGuiPrefix
+    TIMEOUT 300)
+
+# korvel_add_wine_gui_test(<name> SCREENS <Xvfb screen options> PROGRAMS <program and arguments, ";" between programs>)
+function(korvel_add_wine_gui_test name)
+    cmake_parse_arguments(ARG "" "SCREENS" "PROGRAMS" ${ARGN})
+    string(REPLACE ";" "|" programs "${ARG_PROGRAMS}")
+    add_test(NAME ${name}
+             COMMAND ${KORVEL_XVFB_RUN} -a -s "${ARG_SCREENS}"
+                     ${CMAKE_COMMAND} -DWINE=${KORVEL_WINE} -DWINESERVER=${KORVEL_WINESERVER} "-DPROGRAMS=${programs}"
+                     -P ${PROJECT_SOURCE_DIR}/tests/windows/RunWineGui.cmake
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "WINEPREFIX=${KORVEL_WINE_GUI_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml="
+        FIXTURES_REQUIRED WineGuiPrefix
+        RESOURCE_LOCK wine-gui
+        TIMEOUT 300)
+endfunction()
+
+korvel_add_shared_code_program(KorvelWineEditor tests/windows/EditorUnderWine.cpp)
+korvel_add_wine_gui_test(WindowsEditorUnderWine
+    SCREENS "-screen 0 1920x1040x24"
+    PROGRAMS "$<TARGET_FILE:KorvelWineEditor>")
+korvel_add_wine_gui_test(WindowsEditorOnTwoMonitors
+    SCREENS "+xinerama -screen 0 1920x1040x24 -screen 1 3840x2100x24"
+    PROGRAMS "$<TARGET_FILE:KorvelWineEditor> two-monitors")

@@ -1,0 +1,539 @@
+// The Windows editor as a user meets it: a real top-level window of the cross-built
+// shared code under Wine on a virtual X server, used through synthetic mouse and key
+// input that Win32 SendInput puts into the system's input queue, so every click and key
+// takes the platform's path into the window. The screen is read back through the
+// desktop's device context, so what is checked is what the window peer painted.
+// Usage: KorvelWineEditor [two-monitors]
+//   plain: a 1920 x 1040 screen; the first size, 50, 100 and 150 % through the
+//          settings menu, a click that must repaint, the preset menu, the Save dialog
+//          taking a typed name, and closing the editor while a menu or dialog is open.
+//          Writes snapshots/wine-editor-{50,100,150}.png and wine-save-dialog.png.
+//   two-monitors: the first editor on the primary of two monitors.
+
+#include "editor/VYKAudioProcessorEditor.h"
+#include "helpers/EditorPixels.h"
+#include "helpers/HardWatchdog.h"
+#include "helpers/PlainChecks.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <iostream>
+#include <vector>
+
+namespace
+{
+using EditorPixels::isAmber;
+using EditorPixels::isNear;
+using PlainChecks::check;
+using PlainChecks::checkEqual;
+
+constexpr int tickMs = 20;
+constexpr int stepLimitMs = 20000;  // per step, reached only by a hang
+constexpr int hardLimitMs = 180000; // the whole run, checked on its own thread
+constexpr int settleMs = 300;       // after input, before looking at the screen
+const juce::Point<int> windowPosition { 24, 16 };
+const juce::String typedPresetName ("Typed Under Wine");
+
+// Sizes of the display-size presets on a 1920 x 1040 display (the editor sizing tests
+// work them out by hand): 50 %, 100 %, 150 %.
+struct ScaleCase
+{
+    int menuItem; // position among the settings menu's display-size items
+    int width, height;
+    const char* snapshot;
+};
+constexpr ScaleCase scaleCases[] { { 0, 500, 408, "wine-editor-50" },
+                                   { 4, 1276, 1040, "wine-editor-150" },
+                                   { 2, 945, 770, "wine-editor-100" } };
+
+//==============================================================================
+void sendMouse (DWORD flags)
+{
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput (1, &input, sizeof (INPUT));
+}
+
+void clickAt (juce::Point<int> screenPosition)
+{
+    SetCursorPos (screenPosition.x, screenPosition.y);
+    sendMouse (MOUSEEVENTF_MOVE);
+    sendMouse (MOUSEEVENTF_LEFTDOWN);
+    sendMouse (MOUSEEVENTF_LEFTUP);
+}
+
+void clickOn (juce::Component& component) { clickAt (component.getScreenBounds().getCentre()); }
+
+void sendKey (WORD virtualKey, bool down)
+{
+    INPUT input {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput (1, &input, sizeof (INPUT));
+}
+
+void pressKey (WORD virtualKey, WORD modifier = 0)
+{
+    if (modifier != 0)
+        sendKey (modifier, true);
+    sendKey (virtualKey, true);
+    sendKey (virtualKey, false);
+    if (modifier != 0)
+        sendKey (modifier, false);
+}
+
+/** Types text as the keyboard would deliver it: one character event per letter. */
+void typeText (const juce::String& text)
+{
+    for (auto c : text)
+        for (const DWORD flags : { static_cast<DWORD> (KEYEVENTF_UNICODE), static_cast<DWORD> (KEYEVENTF_UNICODE | KEYEVENTF_KEYUP) })
+        {
+            INPUT input {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = static_cast<WORD> (c);
+            input.ki.dwFlags = flags;
+            SendInput (1, &input, sizeof (INPUT));
+        }
+}
+
+/** The screen's pixels in an area, through the desktop's device context. The part of
+    the area outside the screen (a window taller than the space below its top) stays
+    black: Wine copies nothing at all for an area that leaves the screen. */
+juce::Image grabScreen (juce::Rectangle<int> area)
+{
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    const juce::Rectangle<int> screenArea (GetSystemMetrics (SM_XVIRTUALSCREEN), GetSystemMetrics (SM_YVIRTUALSCREEN),
+                                           GetSystemMetrics (SM_CXVIRTUALSCREEN), GetSystemMetrics (SM_CYVIRTUALSCREEN));
+    const auto visible = area.getIntersection (screenArea);
+    if (visible.isEmpty())
+        return image;
+
+    HDC screen = GetDC (nullptr);
+    HDC memory = CreateCompatibleDC (screen);
+
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = visible.getWidth();
+    info.bmiHeader.biHeight = -visible.getHeight(); // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection (screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* previous = SelectObject (memory, bitmap);
+    BitBlt (memory, 0, 0, visible.getWidth(), visible.getHeight(), screen, visible.getX(), visible.getY(), SRCCOPY);
+    GdiFlush();
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    const auto* source = static_cast<const juce::uint32*> (bits);
+    const auto offset = visible.getPosition() - area.getPosition();
+    for (int y = 0; y < visible.getHeight(); ++y)
+        for (int x = 0; x < visible.getWidth(); ++x)
+            pixels.setPixelColour (offset.x + x, offset.y + y, juce::Colour (source[y * visible.getWidth() + x] | 0xff000000u));
+
+    SelectObject (memory, previous);
+    DeleteObject (bitmap);
+    DeleteDC (memory);
+    ReleaseDC (nullptr, screen);
+    return image;
+}
+
+juce::Component* findChildNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return child;
+    return nullptr;
+}
+
+//==============================================================================
+/** A list of steps run from a timer on the message thread. Each step is called every
+    tick until it returns true. */
+class StepRunner : private juce::Timer
+{
+public:
+    using Step = std::function<bool()>;
+
+    StepRunner (std::vector<std::pair<juce::String, Step>> stepsToRun, std::function<void()> onFinishedToUse)
+        : steps (std::move (stepsToRun)), onFinished (std::move (onFinishedToUse))
+    {
+        startTimer (tickMs);
+    }
+
+    /** Milliseconds since the current step began. */
+    juce::uint32 stepTime() const { return juce::Time::getMillisecondCounter() - stepStart; }
+
+private:
+    void timerCallback() override
+    {
+        if (current >= steps.size())
+            return;
+
+        // A step that never finishes is a failure; the run goes on with the next one, so
+        // one fault does not hide the checks after it.
+        const bool timedOut = stepTime() > static_cast<juce::uint32> (stepLimitMs);
+        if (timedOut)
+            check (false, "step \"" + steps[current].first + "\" finished within " + juce::String (stepLimitMs) + " ms");
+
+        if (timedOut || steps[current].second())
+        {
+            ++current;
+            stepStart = juce::Time::getMillisecondCounter();
+        }
+
+        if (current >= steps.size())
+        {
+            stopTimer();
+            onFinished();
+        }
+    }
+
+    std::vector<std::pair<juce::String, Step>> steps;
+    std::function<void()> onFinished;
+    size_t current = 0;
+    juce::uint32 stepStart = juce::Time::getMillisecondCounter();
+};
+
+//==============================================================================
+class WineEditorRun
+{
+public:
+    WineEditorRun (bool twoMonitors, std::function<void()> onFinished)
+    {
+        std::vector<std::pair<juce::String, StepRunner::Step>> steps;
+        steps.push_back ({ "open the editor", [this] { return openEditor(); } });
+        steps.push_back ({ "the window shows", [this] { return windowShows(); } });
+
+        if (twoMonitors)
+        {
+            steps.push_back ({ "two monitors are reported", [this] { return checkTwoMonitors(); } });
+        }
+        else
+        {
+            steps.push_back ({ "the first paint arrives", [this] { return firstPaint(); } });
+            steps.push_back ({ "click SAMPLER", [this] { clickOn (panel().getCharacterButton (1)); return true; } });
+            steps.push_back ({ "SAMPLER is lit on screen", [this] { return samplerLit(); } });
+            steps.push_back ({ "back to CLEAN", [this] { clickOn (panel().getCharacterButton (0)); return settled (clean()); } });
+
+            for (const auto& scaleCase : scaleCases)
+            {
+                steps.push_back ({ "open the settings menu", [this] { return openMenuFrom ("Settings"); } });
+                steps.push_back ({ "choose a display size", [this, scaleCase] { return chooseMenuItem (1 + scaleCase.menuItem); } });
+                steps.push_back ({ juce::String ("the editor at ") + scaleCase.snapshot, [this, scaleCase] { return scaledEditor (scaleCase); } });
+            }
+
+            steps.push_back ({ "open the preset menu", [this] { return openMenuFrom ("Preset"); } });
+            steps.push_back ({ "the preset menu lists the factory presets", [this] { return presetMenuOpen(); } });
+            steps.push_back ({ "close the preset menu", [this] { pressKey (VK_ESCAPE); return settled (modal() == nullptr); } });
+
+            steps.push_back ({ "open the Save dialog", [this] { return openSaveDialog(); } });
+            steps.push_back ({ "type a name", [this] { return typeName(); } });
+            steps.push_back ({ "snapshot the Save dialog", [this] { return snapshotDialog(); } });
+            steps.push_back ({ "save by Return", [this] { return saveByReturn(); } });
+            steps.push_back ({ "close the editor under the success message", [this] { return closeUnderModal ("the success message"); } });
+            steps.push_back ({ "nothing left of the success message", [this] { return nothingLeft ("the success message"); } });
+
+            steps.push_back ({ "open another editor", [this] { return openEditor(); } });
+            steps.push_back ({ "its window shows", [this] { return windowShows(); } });
+            steps.push_back ({ "open its preset menu", [this] { return openMenuFrom ("Preset"); } });
+            steps.push_back ({ "close the editor under the open menu", [this] { return closeUnderModal ("the preset menu"); } });
+            steps.push_back ({ "nothing left of the preset menu", [this] { return nothingLeft ("the preset menu"); } });
+        }
+
+        steps.push_back ({ "close", [this] { closeEditor(); return true; } });
+        runner = std::make_unique<StepRunner> (std::move (steps), std::move (onFinished));
+    }
+
+    ~WineEditorRun()
+    {
+        runner.reset();
+        closeEditor();
+    }
+
+private:
+    VYKAudioProcessorEditor& editor() { return *korvelEditor; }
+    VYKGUI& panel() { return korvelEditor->getMainPanel(); }
+    static juce::Component* modal() { return juce::Component::getCurrentlyModalComponent(); }
+
+    /** True once the condition holds and the screen has had time to follow. */
+    bool settled (bool condition)
+    {
+        if (! condition)
+        {
+            settleStart = 0;
+            return false;
+        }
+        if (settleStart == 0)
+            settleStart = juce::Time::getMillisecondCounter();
+        if (juce::Time::getMillisecondCounter() - settleStart < static_cast<juce::uint32> (settleMs))
+            return false;
+        settleStart = 0;
+        return true;
+    }
+
+    bool clean() { return panel().getCharacterButton (0).getToggleState(); }
+
+    juce::Image grabEditor() { return grabScreen (editor().getScreenBounds()); }
+
+    juce::Point<int> segmentFace (juce::Component& button)
+    {
+        const auto b = editor().getLocalArea (&button, button.getLocalBounds());
+        return { b.getX() + b.getWidth() / 8, b.getCentreY() };
+    }
+
+    bool openEditor()
+    {
+        processor.savedWindowSizeSet.exchange (false);
+        editorHolder.reset (processor.createEditorIfNeeded());
+        korvelEditor = dynamic_cast<VYKAudioProcessorEditor*> (editorHolder.get());
+        check (korvelEditor != nullptr, "the processor makes the product's editor");
+        if (korvelEditor == nullptr)
+            return false;
+
+        // As a host's own view does: a plain top-level window, placed, then shown.
+        editor().setTopLeftPosition (windowPosition);
+        editor().addToDesktop (0);
+        editor().setVisible (true);
+        return true;
+    }
+
+    bool windowShows()
+    {
+        if (! editor().isShowing() || editor().getPeer() == nullptr)
+            return false;
+
+        checkEqual (editor().getWidth(), 945, "the first editor's width on a 1920 x 1040 display");
+        checkEqual (editor().getHeight(), 770, "the first editor's height on a 1920 x 1040 display");
+        checkEqual (editor().getPeer()->getBounds().getWidth(), 945, "the window's width");
+        checkEqual (editor().getPeer()->getBounds().getHeight(), 770, "the window's height");
+        return true;
+    }
+
+    bool checkTwoMonitors()
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        checkEqual (displays.displays.size(), 2, "displays reported");
+        check (displays.getPrimaryDisplay() != nullptr && displays.getPrimaryDisplay()->totalArea == juce::Rectangle<int> (0, 0, 1920, 1040),
+               "the 1920 x 1040 screen is the primary display");
+        return true;
+    }
+
+    bool firstPaint()
+    {
+        if (! settled (true))
+            return false;
+
+        const auto image = grabEditor();
+        if (! isNear (image.getPixelAt (2, 2), EditorPixels::barFill))
+            return false;
+
+        check (isAmber (image.getPixelAt (segmentFace (panel().getCharacterButton (0)).x, segmentFace (panel().getCharacterButton (0)).y)),
+               "the first paint lights CLEAN");
+        return true;
+    }
+
+    /** Without a repaint after the click the screen would keep showing CLEAN. */
+    bool samplerLit()
+    {
+        if (! settled (panel().getCharacterButton (1).getToggleState()))
+            return false;
+
+        const auto image = grabEditor();
+        const auto sampler = segmentFace (panel().getCharacterButton (1));
+        const auto cleanFace = segmentFace (panel().getCharacterButton (0));
+        check (isAmber (image.getPixelAt (sampler.x, sampler.y)), "the click lights SAMPLER on screen");
+        check (! isAmber (image.getPixelAt (cleanFace.x, cleanFace.y)), "the click darkens CLEAN on screen");
+        return true;
+    }
+
+    bool openMenuFrom (const juce::String& buttonName)
+    {
+        if (! menuRequested)
+        {
+            auto* button = findChildNamed (editor().getMenuBar(), buttonName);
+            check (button != nullptr, "the top bar has a " + buttonName + " button");
+            if (button == nullptr)
+                return true;
+            clickOn (*button);
+            menuRequested = true;
+            return false;
+        }
+
+        if (! settled (modal() != nullptr && modal() != &editor()))
+            return false;
+
+        menuRequested = false;
+        return true;
+    }
+
+    /** Clicks the menu's item at a position among its rows (the header is row 0). */
+    bool chooseMenuItem (int row)
+    {
+        auto* menu = modal();
+        check (menu != nullptr && menu->getNumChildComponents() > row, "the open menu has row " + juce::String (row));
+        if (menu == nullptr || menu->getNumChildComponents() <= row)
+            return true;
+
+        clickOn (*menu->getChildComponent (row));
+        return true;
+    }
+
+    bool scaledEditor (const ScaleCase& scaleCase)
+    {
+        if (! settled (modal() == nullptr && editor().getWidth() == scaleCase.width))
+            return false;
+
+        checkEqual (editor().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the editor's height");
+        checkEqual (editor().getPeer()->getBounds().getWidth(), scaleCase.width, juce::String (scaleCase.snapshot) + ": the window's width");
+        checkEqual (editor().getPeer()->getBounds().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the window's height");
+
+        // A window that was resized but not repainted keeps the old picture: the lit
+        // segment and the bar's right end would be elsewhere.
+        const auto image = grabEditor();
+        const auto face = segmentFace (panel().getCharacterButton (0));
+        check (isAmber (image.getPixelAt (face.x, face.y)), juce::String (scaleCase.snapshot) + ": CLEAN is lit where the resized panel has it");
+        check (isNear (image.getPixelAt (scaleCase.width - 3, 2), EditorPixels::barFill),
+               juce::String (scaleCase.snapshot) + ": the top bar reaches the window's right edge");
+        EditorPixels::writePng (image, scaleCase.snapshot);
+        return true;
+    }
+
+    bool presetMenuOpen()
+    {
+        auto* menu = modal();
+        check (menu != nullptr && menu->isOnDesktop(), "the preset menu is a window of its own");
+        check (menu != nullptr && menu->getNumChildComponents() > 10, "the preset menu shows its rows");
+        return true;
+    }
+
+    bool openSaveDialog()
+    {
+        if (! openMenuFrom ("Save"))
+            return false;
+
+        auto* dialog = dynamic_cast<juce::AlertWindow*> (modal());
+        check (dialog != nullptr, "Save opens a dialog");
+        return true;
+    }
+
+    bool typeName()
+    {
+        auto* dialog = dynamic_cast<juce::AlertWindow*> (modal());
+        if (dialog == nullptr)
+            return true;
+
+        // Select what the dialog proposes and type over it, as a user does.
+        pressKey ('A', VK_CONTROL);
+        typeText (typedPresetName);
+        return true;
+    }
+
+    bool snapshotDialog()
+    {
+        auto* dialog = dynamic_cast<juce::AlertWindow*> (modal());
+        if (dialog == nullptr)
+            return true;
+
+        if (! settled (dialog->getTextEditorContents ("presetName") == typedPresetName))
+            return false;
+
+        EditorPixels::writePng (grabScreen (dialog->getScreenBounds()), "wine-save-dialog");
+        return true;
+    }
+
+    bool saveByReturn()
+    {
+        if (! returnPressed)
+        {
+            pressKey (VK_RETURN);
+            returnPressed = true;
+            return false;
+        }
+
+        const auto file = processor.settingsStore.getUserPresetsFolder().getChildFile (typedPresetName + ".xml");
+        if (! settled (file.existsAsFile()))
+            return false;
+
+        check (file.loadFileAsString().contains ("<PARAMETERS"), "the typed name's preset file holds the state");
+        checkEqual (processor.getCurrentPresetName(), typedPresetName, "the typed name is the current preset");
+        return true;
+    }
+
+    bool closeUnderModal (const juce::String& what)
+    {
+        check (modal() != nullptr && modal() != &editor(), what + " is open when the editor closes");
+        closeEditor();
+        return true;
+    }
+
+    /** The menu or dialog goes with the editor; nothing is left on the desktop. */
+    bool nothingLeft (const juce::String& what)
+    {
+        if (! settled (true))
+            return false;
+
+        check (modal() == nullptr, "nothing modal is left after the editor closed over " + what);
+        checkEqual (juce::Desktop::getInstance().getNumComponents(), 0, "windows left after the editor closed over " + what);
+        return true;
+    }
+
+    void closeEditor()
+    {
+        if (editorHolder != nullptr && editorHolder->isOnDesktop())
+            editorHolder->removeFromDesktop();
+
+        editorHolder.reset();
+        korvelEditor = nullptr;
+    }
+
+    VYKAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editorHolder;
+    VYKAudioProcessorEditor* korvelEditor = nullptr;
+    std::unique_ptr<StepRunner> runner;
+    juce::uint32 settleStart = 0;
+    bool menuRequested = false;
+    bool returnPressed = false;
+};
+} // namespace
+
+class KorvelWineEditorApplication : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "KorvelWineEditor"; }
+    const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override
+    {
+        watchdog = std::make_unique<HardWatchdog> (hardLimitMs);
+        run = std::make_unique<WineEditorRun> (commandLine.contains ("two-monitors"), [this]
+                                               {
+                                                   setApplicationReturnValue (PlainChecks::finish ("wine editor"));
+                                                   juce::MessageManager::callAsync ([] { quit(); });
+                                               });
+    }
+
+    void shutdown() override
+    {
+        run.reset();
+        watchdog.reset();
+    }
+
+    void systemRequestedQuit() override { quit(); }
+
+private:
+    std::unique_ptr<HardWatchdog> watchdog;
+    std::unique_ptr<WineEditorRun> run;
+};
+
+// A console program's main, so the checks print to the terminal that runs Wine; the
+// framework's own macro would make a GUI program's WinMain.
+int main()
+{
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new KorvelWineEditorApplication(); };
+    return juce::JUCEApplicationBase::main();
+}
