@@ -189,9 +189,16 @@ function(korvel_add_wine_gui_test name)
 endfunction()
 
 korvel_add_shared_code_program(KorvelWineEditor tests/windows/EditorUnderWine.cpp)
+# Load, unload and load the module again in one process, with its editor open: on the
+# same display as the editor test (the framework's hosting side crashes on Wine's
+# display-less driver when it opens an editor).
+include(${PROJECT_SOURCE_DIR}/cmake/ModuleReloadTest.cmake)
+target_link_libraries(KorvelModuleReload PRIVATE korvel_windows_image_libraries)
+
 korvel_add_wine_gui_test(WindowsEditorUnderWine
     SCREENS "-screen 0 1920x1040x24"
-    PROGRAMS "$<TARGET_FILE:KorvelWineEditor>")
+    PROGRAMS "$<TARGET_FILE:KorvelWineEditor>"
+             "$<TARGET_FILE:KorvelModuleReload> \"Z:$<TARGET_FILE:VYKKorvel_VST3>\"")
 korvel_add_wine_gui_test(WindowsEditorOnTwoMonitors
     SCREENS "+xinerama -screen 0 1920x1040x24 -screen 1 3840x2100x24"
     PROGRAMS "$<TARGET_FILE:KorvelWineEditor> two-monitors")

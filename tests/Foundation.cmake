@@ -9,3 +9,6 @@ include(${PROJECT_SOURCE_DIR}/cmake/HostTest.cmake)
 
 # The render programs that the Windows tests run against the Windows module's renders.
 include(${PROJECT_SOURCE_DIR}/cmake/RenderTest.cmake)
+
+# Load, unload and load the module again in one process.
+include(${PROJECT_SOURCE_DIR}/cmake/ModuleReloadTest.cmake)
