@@ -197,7 +197,7 @@ target_link_libraries(KorvelModuleReload PRIVATE korvel_windows_image_libraries)
 
 korvel_add_wine_gui_test(WindowsEditorUnderWine
     SCREENS "-screen 0 1920x1040x24"
-    PROGRAMS "$<TARGET_FILE:KorvelWineEditor>"
+    PROGRAMS "$<TARGET_FILE:KorvelWineEditor> --compare-with Z:${KORVEL_NATIVE_TEST_DIR}/snapshots/window-editor-100.png"
              "$<TARGET_FILE:KorvelModuleReload> \"Z:$<TARGET_FILE:VYKKorvel_VST3>\"")
 korvel_add_wine_gui_test(WindowsEditorOnTwoMonitors
     SCREENS "+xinerama -screen 0 1920x1040x24 -screen 1 3840x2100x24"

@@ -3,11 +3,12 @@
 // input that Win32 SendInput puts into the system's input queue, so every click and key
 // takes the platform's path into the window. The screen is read back through the
 // desktop's device context, so what is checked is what the window peer painted.
-// Usage: KorvelWineEditor [two-monitors]
+// Usage: KorvelWineEditor [two-monitors] [--compare-with <Linux window test's snapshot>]
 //   plain: a 1920 x 1040 screen; the first size, 50, 100 and 150 % through the
 //          settings menu, a click that must repaint, the preset menu, the Save dialog
 //          taking a typed name, and closing the editor while a menu or dialog is open.
-//          Writes snapshots/wine-editor-{50,100,150}.png and wine-save-dialog.png.
+//          Writes snapshots/wine-editor-{first,50,100,150}.png and wine-save-dialog.png,
+//          and compares the first paint with the Linux snapshot outside the text.
 //   two-monitors: the first editor on the primary of two monitors.
 
 #include "editor/VYKAudioProcessorEditor.h"
@@ -34,6 +35,15 @@ constexpr int hardLimitMs = 180000; // the whole run, checked on its own thread
 constexpr int settleMs = 300;       // after input, before looking at the screen
 const juce::Point<int> windowPosition { 24, 16 };
 const juce::String typedPresetName ("Typed Under Wine");
+
+// Comparing with the Linux window test's snapshot of the fresh editor at the same size.
+// Text is drawn by GDI here and by FreeType there, in other fonts, so the text's own
+// pixels and a margin around them are left out; everything else (artwork, knobs, arcs,
+// segments, plates) must land on the same pixels. A pixel differs when a channel is off
+// by more than the rounding of two renderers' anti-aliasing.
+constexpr int textMarginPx = 4;
+constexpr int channelTolerance = 24;
+constexpr double maxDifferingShare = 0.001;
 
 // Sizes of the display-size presets on a 1920 x 1040 display (the editor sizing tests
 // work them out by hand): 50 %, 100 %, 150 %.
@@ -150,6 +160,63 @@ juce::Component* findChildNamed (juce::Component& parent, const juce::String& na
     return nullptr;
 }
 
+/** Draws no glyph at all, so a snapshot with it as the default typeface shows where the
+    editor puts text. */
+class NoTextLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override { return emptyTypeface; }
+
+private:
+    juce::Typeface::Ptr emptyTypeface { new juce::CustomTypeface() };
+};
+
+/** Pixels that carry text in this editor, widened by a margin: where a snapshot with
+    text and one without differ. */
+std::vector<bool> textMaskOf (juce::Component& editor)
+{
+    const auto withText = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+
+    NoTextLookAndFeel noText;
+    juce::Desktop::getInstance().setDefaultLookAndFeel (&noText);
+    juce::Typeface::clearTypefaceCache();
+    const auto withoutText = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+    editor.repaint();
+
+    const int w = editor.getWidth();
+    const int h = editor.getHeight();
+    std::vector<bool> mask (static_cast<size_t> (w * h), false);
+
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (withText.getPixelAt (x, y) != withoutText.getPixelAt (x, y))
+                for (int my = juce::jmax (0, y - textMarginPx); my <= juce::jmin (h - 1, y + textMarginPx); ++my)
+                    for (int mx = juce::jmax (0, x - textMarginPx); mx <= juce::jmin (w - 1, x + textMarginPx); ++mx)
+                        mask[static_cast<size_t> (my * w + mx)] = true;
+
+    // Labels keep the font they resolved when they were made, so the swap above does not
+    // reach them: their whole text area counts as text.
+    std::function<void (juce::Component&)> maskLabels = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isShowing())
+            {
+                const auto area = editor.getLocalArea (label, label->getLocalBounds()).expanded (textMarginPx).getIntersection (editor.getLocalBounds());
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    for (int x = area.getX(); x < area.getRight(); ++x)
+                        mask[static_cast<size_t> (y * w + x)] = true;
+            }
+            maskLabels (*child);
+        }
+    };
+    maskLabels (editor);
+
+    return mask;
+}
+
 //==============================================================================
 /** A list of steps run from a timer on the message thread. Each step is called every
     tick until it returns true. */
@@ -202,7 +269,8 @@ private:
 class WineEditorRun
 {
 public:
-    WineEditorRun (bool twoMonitors, std::function<void()> onFinished)
+    WineEditorRun (bool twoMonitors, const juce::File& linuxSnapshotToCompare, std::function<void()> onFinished)
+        : linuxSnapshot (linuxSnapshotToCompare)
     {
         std::vector<std::pair<juce::String, StepRunner::Step>> steps;
         steps.push_back ({ "open the editor", [this] { return openEditor(); } });
@@ -333,7 +401,57 @@ private:
 
         check (isAmber (image.getPixelAt (segmentFace (panel().getCharacterButton (0)).x, segmentFace (panel().getCharacterButton (0)).y)),
                "the first paint lights CLEAN");
+        EditorPixels::writePng (image, "wine-editor-first");
+        compareWithLinux (image);
         return true;
+    }
+
+    /** The fresh editor on screen against the Linux window test's grab of it. */
+    void compareWithLinux (const juce::Image& image)
+    {
+        if (linuxSnapshot == juce::File())
+            return;
+
+        const auto linuxImage = juce::ImageFileFormat::loadFrom (linuxSnapshot);
+        check (linuxImage.isValid(), "the Linux snapshot loads from " + linuxSnapshot.getFullPathName());
+        if (! linuxImage.isValid())
+            return;
+        check (linuxImage.getBounds() == image.getBounds(), "the Linux snapshot has the Windows editor's size (" + linuxImage.getBounds().toString() + ")");
+        if (linuxImage.getBounds() != image.getBounds())
+            return;
+
+        const auto mask = textMaskOf (editor());
+        int compared = 0, differing = 0;
+        juce::int64 differenceSum = 0;
+        juce::Image differences (juce::Image::RGB, image.getWidth(), image.getHeight(), true);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                if (mask[static_cast<size_t> (y * image.getWidth() + x)])
+                {
+                    differences.setPixelAt (x, y, juce::Colours::darkblue);
+                    continue;
+                }
+
+                const auto a = image.getPixelAt (x, y);
+                const auto b = linuxImage.getPixelAt (x, y);
+                const int d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+                ++compared;
+                differenceSum += d;
+                if (d > channelTolerance)
+                {
+                    ++differing;
+                    differences.setPixelAt (x, y, juce::Colours::white);
+                }
+            }
+
+        const auto share = static_cast<double> (differing) / juce::jmax (1, compared);
+        std::cout << "compared with Linux outside text: " << compared << " pixels (" << (100.0 * compared / (image.getWidth() * image.getHeight()))
+                  << " % of the window), " << differing << " differ by more than " << channelTolerance << " (" << 100.0 * share
+                  << " %), mean difference " << static_cast<double> (differenceSum) / juce::jmax (1, compared) << " levels" << std::endl;
+        EditorPixels::writePng (differences, "wine-linux-differences");
+        check (share <= maxDifferingShare, "the layout outside text matches Linux (" + juce::String (100.0 * share, 3) + " % of pixels differ)");
     }
 
     /** Without a repaint after the click the screen would keep showing CLEAN. */
@@ -490,6 +608,7 @@ private:
         korvelEditor = nullptr;
     }
 
+    const juce::File linuxSnapshot;
     VYKAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editorHolder;
     VYKAudioProcessorEditor* korvelEditor = nullptr;
@@ -510,7 +629,10 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         watchdog = std::make_unique<HardWatchdog> (hardLimitMs);
-        run = std::make_unique<WineEditorRun> (commandLine.contains ("two-monitors"), [this]
+        const auto arguments = juce::StringArray::fromTokens (commandLine, true);
+        const auto linuxSnapshotArgument = arguments.indexOf ("--compare-with");
+        const auto linuxSnapshot = linuxSnapshotArgument >= 0 ? juce::File (arguments[linuxSnapshotArgument + 1].unquoted()) : juce::File();
+        run = std::make_unique<WineEditorRun> (arguments.contains ("two-monitors"), linuxSnapshot, [this]
                                                {
                                                    setApplicationReturnValue (PlainChecks::finish ("wine editor"));
                                                    juce::MessageManager::callAsync ([] { quit(); });
