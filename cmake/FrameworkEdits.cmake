@@ -180,4 +180,7 @@ korvel_edit_framework_source(
     UNITY juce_audio_plugin_client_VST3.cpp
     FILE VST3/juce_VST3_Wrapper.cpp
     EDITS cmake/framework-edits/vst3-private-data-length-inside-block.edit
+          cmake/framework-edits/vst3-private-tree-read-flat.edit
+          cmake/framework-edits/vst3-host-value-nan-to-controller.edit
+          cmake/framework-edits/vst3-host-value-nan-to-parameter.edit
           cmake/framework-edits/vst3-no-list-of-one-program.edit)

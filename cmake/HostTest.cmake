@@ -1,7 +1,20 @@
-# A small host built on the framework's own VST3 hosting. It loads the built bundle
-# the way a host does and checks what a host sees. It does not use GoogleTest, so the
-# same program also cross-builds for Windows.
+# Host-level programs: they load the built module the way a host does and check what a
+# host sees. They do not use GoogleTest, so the same programs also cross-build for
+# Windows (cmake/Windows.cmake runs them under Wine).
 
+# korvel_add_bundle_test(<name> <program> [LABELS <labels...>])
+#   Runs the program on the built Linux bundle, in the tests' own home folder.
+function(korvel_add_bundle_test name program)
+    cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
+    add_dependencies(${program} VYKKorvel_VST3)
+    add_test(NAME ${name}
+             COMMAND ${program}
+                     "$<TARGET_GENEX_EVAL:VYKKorvel_VST3,$<TARGET_PROPERTY:VYKKorvel_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 300 LABELS "${ARG_LABELS}")
+endfunction()
+
+# On the framework's own VST3 hosting.
 juce_add_console_app(KorvelHostTest PRODUCT_NAME "KorvelHostTest")
 target_sources(KorvelHostTest PRIVATE tests/host/HostLevelTest.cpp)
 target_include_directories(KorvelHostTest PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -16,11 +29,29 @@ target_link_libraries(KorvelHostTest PRIVATE
     juce::juce_recommended_config_flags)
 korvel_strict_warnings(tests/host/HostLevelTest.cpp)
 
+# On the bare VST3 interfaces (the SDK headers inside the framework, and the SDK files
+# that define the interface IDs), feeding the module damaged saved states and values
+# outside 0..1.
+set(KORVEL_VST3_SDK_DIR "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+juce_add_console_app(KorvelHostRobustness PRODUCT_NAME "KorvelHostRobustness")
+target_sources(KorvelHostRobustness PRIVATE
+    tests/host/HostRobustnessTest.cpp
+    ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/funknown.cpp
+    ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/coreiids.cpp
+    ${KORVEL_VST3_SDK_DIR}/public.sdk/source/vst/vstinitiids.cpp)
+target_include_directories(KorvelHostRobustness PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_include_directories(KorvelHostRobustness SYSTEM PRIVATE ${KORVEL_VST3_SDK_DIR})
+target_compile_definitions(KorvelHostRobustness PRIVATE JUCE_USE_CURL=0)
+target_link_libraries(KorvelHostRobustness PRIVATE
+    juce::juce_core
+    juce::juce_recommended_config_flags
+    $<$<PLATFORM_ID:Windows>:ole32>)
+korvel_strict_warnings(tests/host/HostRobustnessTest.cpp)
+
 if(NOT CMAKE_CROSSCOMPILING)
-    add_dependencies(KorvelHostTest VYKKorvel_VST3)
-    add_test(NAME HostLoadsVst3Bundle
-             COMMAND KorvelHostTest
-                     "$<TARGET_GENEX_EVAL:VYKKorvel_VST3,$<TARGET_PROPERTY:VYKKorvel_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
-    set_tests_properties(HostLoadsVst3Bundle PROPERTIES
-        ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 300)
+    korvel_add_bundle_test(HostLoadsVst3Bundle KorvelHostTest)
+    # The test is named after its program, so the AddressSanitizer tree can build it.
+    korvel_add_bundle_test(KorvelHostRobustness KorvelHostRobustness LABELS asan)
+else()
+    add_dependencies(KorvelHostRobustness VYKKorvel_VST3)
 endif()

@@ -118,6 +118,8 @@ target_link_libraries(KorvelHostTest PRIVATE korvel_windows_image_libraries)
 add_dependencies(KorvelHostTest VYKKorvel_VST3)
 korvel_add_wine_test(WindowsHostLoadsModule
     COMMAND ${KORVEL_WINE} $<TARGET_FILE:KorvelHostTest> "Z:$<TARGET_FILE:VYKKorvel_VST3>")
+korvel_add_wine_test(WindowsHostRobustness
+    COMMAND ${KORVEL_WINE} $<TARGET_FILE:KorvelHostRobustness> "Z:$<TARGET_FILE:VYKKorvel_VST3>")
 
 # Reads the module's version resource through GetFileVersionInfo and VerQueryValue.
 add_executable(KorvelVersionResourceCheck tests/windows/VersionResourceCheck.cpp)
