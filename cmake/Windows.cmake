@@ -68,12 +68,12 @@ find_program(KORVEL_WINE NAMES wine wine64 PATHS /usr/lib/wine REQUIRED)
 find_program(KORVEL_WINESERVER NAMES wineserver PATHS /usr/lib/wine REQUIRED)
 find_program(KORVEL_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
 
-# Every Wine run shares one prefix in the build tree and never needs a display.
+# Every Wine run without a window shares one prefix in the build tree and needs no
+# display; the programs that open windows have their own (below).
 set(KORVEL_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
-set(KORVEL_WINE_ENVIRONMENT
-    "WINEPREFIX=${KORVEL_WINE_PREFIX}"
-    "WINEDEBUG=-all"
-    "WINEDLLOVERRIDES=mscoree,mshtml=")
+set(KORVEL_WINE_GUI_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix-gui")
+set(KORVEL_WINE_SETTINGS "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+set(KORVEL_WINE_ENVIRONMENT "WINEPREFIX=${KORVEL_WINE_PREFIX}" ${KORVEL_WINE_SETTINGS})
 
 # korvel_add_wine_test(<name> COMMAND <program> <arguments...>)
 function(korvel_add_wine_test name)
@@ -96,14 +96,20 @@ function(korvel_add_shared_code_program name source)
     korvel_strict_warnings(${source})
 endfunction()
 
-add_test(NAME WinePrefix COMMAND ${CMAKE_COMMAND}
-         -DWINE=${KORVEL_WINE} -DWINESERVER=${KORVEL_WINESERVER} -DPREFIX=${KORVEL_WINE_PREFIX}
-         -P ${PROJECT_SOURCE_DIR}/tests/windows/MakeWinePrefix.cmake)
-set_tests_properties(WinePrefix PROPERTIES
-    ENVIRONMENT "${KORVEL_WINE_ENVIRONMENT}"
-    ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:"
-    FIXTURES_SETUP WinePrefix
-    TIMEOUT 300)
+# korvel_add_wine_prefix(<name, also its fixture> <prefix folder>)
+#   Makes the prefix once, before the tests that require the fixture.
+function(korvel_add_wine_prefix name prefix)
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND}
+             -DWINE=${KORVEL_WINE} -DWINESERVER=${KORVEL_WINESERVER} -DPREFIX=${prefix}
+             -P ${PROJECT_SOURCE_DIR}/tests/windows/MakeWinePrefix.cmake)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "WINEPREFIX=${prefix};${KORVEL_WINE_SETTINGS}"
+        ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:"
+        FIXTURES_SETUP ${name}
+        TIMEOUT 300)
+endfunction()
+
+korvel_add_wine_prefix(WinePrefix ${KORVEL_WINE_PREFIX})
 
 # The module file itself: a 64-bit DLL with the VST3 entry points that needs no MinGW DLL.
 add_test(NAME WindowsModuleExportsAndImports COMMAND ${CMAKE_COMMAND}
@@ -115,7 +121,6 @@ add_test(NAME WindowsModuleExportsAndImports COMMAND ${CMAKE_COMMAND}
 # Wine maps the build machine's root folder to drive Z:.
 include(${PROJECT_SOURCE_DIR}/cmake/HostTest.cmake)
 target_link_libraries(KorvelHostTest PRIVATE korvel_windows_image_libraries)
-add_dependencies(KorvelHostTest VYKKorvel_VST3)
 korvel_add_wine_test(WindowsHostLoadsModule
     COMMAND ${KORVEL_WINE} $<TARGET_FILE:KorvelHostTest> "Z:$<TARGET_FILE:VYKKorvel_VST3>")
 korvel_add_wine_test(WindowsHostRobustness
@@ -164,15 +169,7 @@ korvel_add_wine_test(WindowsRendersMatchLinux
 # above run with no display at all. One program at a time (RESOURCE_LOCK wine-gui); the
 # runner ends the server after each, so the next one may bring another display.
 find_program(KORVEL_XVFB_RUN xvfb-run REQUIRED)
-set(KORVEL_WINE_GUI_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix-gui")
-add_test(NAME WineGuiPrefix COMMAND ${CMAKE_COMMAND}
-         -DWINE=${KORVEL_WINE} -DWINESERVER=${KORVEL_WINESERVER} -DPREFIX=${KORVEL_WINE_GUI_PREFIX}
-         -P ${PROJECT_SOURCE_DIR}/tests/windows/MakeWinePrefix.cmake)
-set_tests_properties(WineGuiPrefix PROPERTIES
-    ENVIRONMENT "WINEPREFIX=${KORVEL_WINE_GUI_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml="
-    ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:"
-    FIXTURES_SETUP WineGuiPrefix
-    TIMEOUT 300)
+korvel_add_wine_prefix(WineGuiPrefix ${KORVEL_WINE_GUI_PREFIX})
 
 # korvel_add_wine_gui_test(<name> SCREENS <Xvfb screen options> PROGRAMS <program and arguments, ";" between programs>)
 function(korvel_add_wine_gui_test name)
@@ -184,7 +181,7 @@ function(korvel_add_wine_gui_test name)
                      -P ${PROJECT_SOURCE_DIR}/tests/windows/RunWineGui.cmake
              WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "WINEPREFIX=${KORVEL_WINE_GUI_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml="
+        ENVIRONMENT "WINEPREFIX=${KORVEL_WINE_GUI_PREFIX};${KORVEL_WINE_SETTINGS}"
         FIXTURES_REQUIRED WineGuiPrefix
         RESOURCE_LOCK wine-gui
         TIMEOUT 300)

@@ -1,8 +1,8 @@
 #include "XScreenGrab.h"
 #include "editor/VYKAudioProcessorEditor.h"
 #include "helpers/EditorPixels.h"
-#include "helpers/HardWatchdog.h"
 #include "helpers/PlainChecks.h"
+#include "helpers/WindowTestApplication.h"
 
 #include <atomic>
 #include <cmath>
@@ -46,7 +46,7 @@ juce::Image toImage (const XScreenGrab& grab)
 class WindowRun : private juce::Timer
 {
 public:
-    explicit WindowRun (std::function<void (int)> onFinishedToUse) : onFinished (std::move (onFinishedToUse))
+    WindowRun (const juce::String&, std::function<void (int)> onFinishedToUse) : onFinished (std::move (onFinishedToUse))
     {
         startTimer (20);
     }
@@ -291,34 +291,10 @@ private:
 };
 } // namespace
 
-class KorvelWindowTestApplication : public juce::JUCEApplication
+class KorvelWindowTestApplication : public WindowTestApplication<WindowRun>
 {
 public:
-    const juce::String getApplicationName() override { return "KorvelWindowTest"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-
-    void initialise (const juce::String&) override
-    {
-        watchdog = std::make_unique<HardWatchdog> (hardLimitMs);
-        run = std::make_unique<WindowRun> ([this] (int exitCode)
-                                           {
-                                               setApplicationReturnValue (exitCode);
-                                               juce::MessageManager::callAsync ([] { quit(); });
-                                           });
-    }
-
-    void shutdown() override
-    {
-        run.reset();
-        watchdog.reset();
-    }
-
-    void systemRequestedQuit() override { quit(); }
-
-private:
-    std::unique_ptr<HardWatchdog> watchdog;
-    std::unique_ptr<WindowRun> run;
+    KorvelWindowTestApplication() : WindowTestApplication ("KorvelWindowTest", hardLimitMs) {}
 };
 
 START_JUCE_APPLICATION (KorvelWindowTestApplication)

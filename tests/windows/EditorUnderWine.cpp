@@ -13,8 +13,8 @@
 
 #include "editor/VYKAudioProcessorEditor.h"
 #include "helpers/EditorPixels.h"
-#include "helpers/HardWatchdog.h"
 #include "helpers/PlainChecks.h"
+#include "helpers/WindowTestApplication.h"
 
 #include <windows.h>
 
@@ -269,9 +269,15 @@ private:
 class WineEditorRun
 {
 public:
-    WineEditorRun (bool twoMonitors, const juce::File& linuxSnapshotToCompare, std::function<void()> onFinished)
-        : linuxSnapshot (linuxSnapshotToCompare)
+    WineEditorRun (const juce::String& commandLine, std::function<void (int)> onFinished)
+        : arguments (juce::StringArray::fromTokens (commandLine, true)),
+          linuxSnapshot (linuxSnapshotArgument (arguments))
     {
+        const auto twoMonitors = arguments.contains ("two-monitors");
+
+        // Each run starts as a new user: no presets and no display-size default left by
+        // an earlier run in this prefix.
+        processor.settingsStore.getSettingsFolder().deleteRecursively();
         std::vector<std::pair<juce::String, StepRunner::Step>> steps;
         steps.push_back ({ "open the editor", [this] { return openEditor(); } });
         steps.push_back ({ "the window shows", [this] { return windowShows(); } });
@@ -313,7 +319,7 @@ public:
         }
 
         steps.push_back ({ "close", [this] { closeEditor(); return true; } });
-        runner = std::make_unique<StepRunner> (std::move (steps), std::move (onFinished));
+        runner = std::make_unique<StepRunner> (std::move (steps), [onFinished] { onFinished (PlainChecks::finish ("wine editor")); });
     }
 
     ~WineEditorRun()
@@ -608,6 +614,13 @@ private:
         korvelEditor = nullptr;
     }
 
+    static juce::File linuxSnapshotArgument (const juce::StringArray& arguments)
+    {
+        const auto at = arguments.indexOf ("--compare-with");
+        return at >= 0 ? juce::File (arguments[at + 1].unquoted()) : juce::File();
+    }
+
+    const juce::StringArray arguments;
     const juce::File linuxSnapshot;
     VYKAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editorHolder;
@@ -619,37 +632,10 @@ private:
 };
 } // namespace
 
-class KorvelWineEditorApplication : public juce::JUCEApplication
+class KorvelWineEditorApplication : public WindowTestApplication<WineEditorRun>
 {
 public:
-    const juce::String getApplicationName() override { return "KorvelWineEditor"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-
-    void initialise (const juce::String& commandLine) override
-    {
-        watchdog = std::make_unique<HardWatchdog> (hardLimitMs);
-        const auto arguments = juce::StringArray::fromTokens (commandLine, true);
-        const auto linuxSnapshotArgument = arguments.indexOf ("--compare-with");
-        const auto linuxSnapshot = linuxSnapshotArgument >= 0 ? juce::File (arguments[linuxSnapshotArgument + 1].unquoted()) : juce::File();
-        run = std::make_unique<WineEditorRun> (arguments.contains ("two-monitors"), linuxSnapshot, [this]
-                                               {
-                                                   setApplicationReturnValue (PlainChecks::finish ("wine editor"));
-                                                   juce::MessageManager::callAsync ([] { quit(); });
-                                               });
-    }
-
-    void shutdown() override
-    {
-        run.reset();
-        watchdog.reset();
-    }
-
-    void systemRequestedQuit() override { quit(); }
-
-private:
-    std::unique_ptr<HardWatchdog> watchdog;
-    std::unique_ptr<WineEditorRun> run;
+    KorvelWineEditorApplication() : WindowTestApplication ("KorvelWineEditor", hardLimitMs) {}
 };
 
 // A console program's main, so the checks print to the terminal that runs Wine; the
