@@ -5,6 +5,9 @@ namespace
 constexpr float disabledAlpha = 0.35f;
 constexpr float cornerSize = 5.0f;
 constexpr juce::juce_wchar dropDownArrow = 0x25be;
+constexpr float minimumTextHeight = 11.0f;
+constexpr float contentBandInset = 0.1f; // of the inner width, on each side
+const juce::String ellipsis ("...");
 
 const juce::Colour textFillUp { 0xff181e24 };
 const juce::Colour textFillOver { 0xff30363b };
@@ -86,27 +89,21 @@ void IconButton::paintTextLook (juce::Graphics& g, float alpha, bool highlighted
     g.setColour (textOutline.withMultipliedAlpha (alpha));
     g.drawRoundedRectangle (r, cornerSize, 1.0f);
 
-    const juce::Font font (juce::jmax (r.getHeight() * 0.5f, 11.0f), juce::Font::bold);
+    const auto font = getTextFont();
     g.setFont (font);
-
-    // A trailing drop-down arrow is drawn as a shape: the default fonts of some systems
-    // (Verdana on Windows, Liberation Sans on Linux) have no glyph for it.
-    const auto hasArrow = text.getLastCharacter() == dropDownArrow;
-    const auto label = hasArrow ? text.dropLastCharacters (1) : text;
-    const auto arrowWidth = hasArrow ? font.getHeight() * 0.5f : 0.0f;
-    const auto labelWidth = font.getStringWidthFloat (label);
-
-    const auto textWidth = labelWidth + arrowWidth;
-    const auto tx = 0.5f + r.getWidth() * 0.5f - textWidth * 0.5f;
-    const auto x = static_cast<int> (std::round (tx));
-    const auto textRight = getWidth() - 6 - static_cast<int> (std::ceil (arrowWidth));
+    const auto layout = layoutText (font);
 
     g.setColour (foreground.withMultipliedAlpha (alpha));
-    g.drawFittedText (label, x, 0, textRight - x, getHeight(), juce::Justification::centredLeft, 1, 0.0f);
 
-    if (hasArrow)
+    if (layout.elided)
+        g.drawText (layout.caption, layout.x, 0, layout.right - layout.x, getHeight(), juce::Justification::centredLeft, false);
+    else
+        g.drawFittedText (layout.caption, layout.x, 0, layout.right - layout.x, getHeight(), juce::Justification::centredLeft, 1, 0.0f);
+
+    if (layout.hasArrow)
     {
-        const auto left = juce::jmin (static_cast<float> (x) + labelWidth, static_cast<float> (textRight));
+        const auto left = layout.arrowLeft;
+        const auto arrowWidth = layout.arrowWidth;
         const auto triangleWidth = arrowWidth * 0.8f;
         const auto triangleHeight = triangleWidth * 0.6f;
         const auto top = h * 0.5f - triangleHeight * 0.35f;
@@ -116,6 +113,55 @@ void IconButton::paintTextLook (juce::Graphics& g, float alpha, bool highlighted
                            left + arrowWidth * 0.5f, top + triangleHeight);
         g.fillPath (arrow);
     }
+}
+
+juce::Font IconButton::getTextFont() const
+{
+    const auto innerHeight = juce::jmax (static_cast<float> (getHeight()) - 1.0f, 0.0f);
+    return juce::Font (juce::jmax (innerHeight * 0.5f, minimumTextHeight), juce::Font::bold);
+}
+
+IconButton::TextLayout IconButton::layoutText (const juce::Font& font) const
+{
+    TextLayout layout;
+    const auto innerWidth = juce::jmax (static_cast<float> (getWidth()) - 1.0f, 0.0f);
+
+    // A trailing drop-down arrow is drawn as a shape: the default fonts of some systems
+    // (Verdana on Windows, Liberation Sans on Linux) have no glyph for it.
+    layout.hasArrow = text.getLastCharacter() == dropDownArrow;
+    const auto label = layout.hasArrow ? text.dropLastCharacters (1) : text;
+    layout.arrowWidth = layout.hasArrow ? font.getHeight() * 0.5f : 0.0f;
+    const auto labelWidth = font.getStringWidthFloat (label);
+
+    const auto tx = 0.5f + innerWidth * 0.5f - (labelWidth + layout.arrowWidth) * 0.5f;
+    layout.x = static_cast<int> (std::round (tx));
+    layout.right = getWidth() - 6 - static_cast<int> (std::ceil (layout.arrowWidth));
+    layout.caption = label;
+    layout.arrowLeft = juce::jmin (static_cast<float> (layout.x) + labelWidth, static_cast<float> (layout.right));
+
+    // Centring a caption wider than the content band would push its start out of the
+    // button; it starts at the band's edge instead and gives up its end.
+    const auto bandLeft = 0.5f + innerWidth * contentBandInset;
+
+    if (tx >= bandLeft)
+        return layout;
+
+    const auto name = label.trimEnd();
+    const auto gap = label.substring (name.length());
+    const auto gapWidth = font.getStringWidthFloat (gap);
+
+    layout.elided = true;
+    layout.x = static_cast<int> (std::round (bandLeft));
+    const auto available = static_cast<float> (layout.right - layout.x) - gapWidth;
+
+    auto shown = name;
+    while (shown.isNotEmpty() && font.getStringWidthFloat (shown + ellipsis) > available)
+        shown = shown.dropLastCharacters (1).trimEnd();
+
+    layout.caption = shown + ellipsis + gap;
+    layout.arrowLeft = juce::jmin (static_cast<float> (layout.x) + font.getStringWidthFloat (layout.caption),
+                                   static_cast<float> (layout.right));
+    return layout;
 }
 
 void IconButton::paintIconLook (juce::Graphics& g, float alpha, bool highlighted, bool down)

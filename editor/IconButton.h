@@ -40,6 +40,22 @@ public:
 
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
+    /** Where the text look puts its caption at the button's current size. A caption
+        wider than its area keeps its start and ends in "...", still clear of the arrow. */
+    struct TextLayout
+    {
+        juce::String caption;  // the text drawn, without the trailing arrow
+        int x = 0;             // left edge of the caption's box, in pixels
+        int right = 0;         // right edge of the caption's box
+        bool elided = false;
+        bool hasArrow = false;
+        float arrowLeft = 0.0f;
+        float arrowWidth = 0.0f;
+    };
+
+    TextLayout layoutText (const juce::Font& font) const;
+    juce::Font getTextFont() const;
+
 private:
     void paintTextLook (juce::Graphics& g, float alpha, bool highlighted, bool down);
     void paintIconLook (juce::Graphics& g, float alpha, bool highlighted, bool down);

@@ -46,10 +46,12 @@ private:
     }
 };
 
-/** Two names that the preset folder stores in the same file. */
-bool sameFile (const juce::String& a, const juce::String& b)
+/** Whether a preset saved under the typed name would land in the listed preset's file.
+    A listed name is its file's own name, which may hold characters that a new file name
+    drops ("Café.xml"), so only the typed name goes through the file-name rule. */
+bool sameFile (const juce::String& listedName, const juce::String& typedName)
 {
-    return SettingsStore::makeLegalPresetName (a).equalsIgnoreCase (SettingsStore::makeLegalPresetName (b));
+    return listedName.trim().equalsIgnoreCase (SettingsStore::makeLegalPresetName (typedName));
 }
 } // namespace
 
@@ -79,6 +81,18 @@ void MenuBar::launchDialog (juce::AlertWindow& dialog, std::function<void (int)>
     dialog.enterModalState (true,
                             onResult != nullptr ? juce::ModalCallbackFunction::create (std::move (onResult)) : nullptr,
                             true);
+
+    // A dialog that asks for a name is there to be typed into, but the framework gives
+    // the focus to its first button: the field takes it, with the proposed name selected
+    // so that typing replaces it and Return confirms what was typed. The window may get
+    // the system's focus only later (a window manager focuses it once it is mapped), and
+    // then the framework focuses the window's default component: first in focus order.
+    if (auto* field = dialog.getTextEditor (presetNameField))
+    {
+        field->setExplicitFocusOrder (1);
+        field->grabKeyboardFocus();
+        field->selectAll();
+    }
 }
 
 void MenuBar::placeDialogInEditor (juce::AlertWindow& dialog)

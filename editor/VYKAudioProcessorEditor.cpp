@@ -106,9 +106,14 @@ juce::Rectangle<int> VYKAudioProcessorEditor::fitSizeToDisplay (int width, int h
 juce::Rectangle<int> VYKAudioProcessorEditor::getDisplayUserArea() const
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto screenBounds = getScreenBounds();
 
-    if (const auto* display = displays.getDisplayForRect (getScreenBounds()))
-        return display->userArea;
+    // Before the host puts the window on screen (while it is built) it has no screen
+    // bounds, and the framework answers an empty rectangle with the last display it
+    // lists, which on a desktop of several monitors need not be the primary one.
+    if (getPeer() != nullptr && ! screenBounds.isEmpty())
+        if (const auto* display = displays.getDisplayForRect (screenBounds))
+            return display->userArea;
 
     if (const auto* primary = displays.getPrimaryDisplay())
         return primary->userArea;

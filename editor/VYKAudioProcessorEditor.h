@@ -40,6 +40,7 @@ public:
     VYKGUI& getMainPanel() noexcept { return mainPanel; }
     MenuBar& getMenuBar() noexcept { return menuBar; }
     MenuBar::GuiScalePreset getGuiScalePreset() const noexcept { return guiScalePreset; }
+    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
 
 private:
     VYKAudioProcessor* audioProcessor;
@@ -49,6 +50,10 @@ private:
     MenuBar menuBar;
     bool resizingGuard = false;
     MenuBar::GuiScalePreset guiScalePreset = MenuBar::scale100;
+
+    // Shows the tooltips of the panel's controls; a child of the editor, so it works
+    // inside any host's window and goes with the editor.
+    juce::TooltipWindow tooltipWindow { this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VYKAudioProcessorEditor)
 };

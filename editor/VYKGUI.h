@@ -107,7 +107,12 @@ public:
     protected:
         juce::TextEditor* createEditorComponent() override;
         void textWasEdited() override;
+        void editorShown (juce::TextEditor* openedEditor) override;
         void editorAboutToBeHidden (juce::TextEditor* closingEditor) override;
+
+    private:
+        juce::String textWhenShown;
+        juce::String typedText;
     };
 
     explicit VYKGUI (VYKAudioProcessor& processorToUse);

@@ -18,6 +18,23 @@ constexpr double noiseOffDb = -96.0;
 constexpr double typedValueEpsilon = 0.0001;
 
 enum KnobIndex { bits, rate, jitter, alias, drive, noise, mix, output };
+
+// The editor covers the label exactly and keeps a one-pixel frame for its outline.
+constexpr int editorFramePx = 1;
+
+/** Gives the label's editor the label's own font, shrunk where the label is too low for
+    it, and drops the framework's top indent, which would push the text out of a label
+    that is only a few pixels high at small display sizes. */
+void fitEditorFontToLabel (juce::TextEditor& editor, const juce::Label& label)
+{
+    editor.setBorder (juce::BorderSize<int> (editorFramePx));
+    editor.setIndents (editor.getLeftIndent(), 0);
+
+    const auto available = static_cast<float> (juce::jmax (1, label.getHeight() - 2 * editorFramePx));
+    auto font = label.getFont();
+    font.setHeight (juce::jmin (font.getHeight(), available));
+    editor.applyFontToAllText (font);
+}
 } // namespace
 
 //==============================================================================
@@ -31,18 +48,29 @@ juce::TextEditor* VYKGUI::EditableValueLabel::createEditorComponent()
 void VYKGUI::EditableValueLabel::textWasEdited()
 {
     if (onTextEdited)
-        onTextEdited (getText());
+        onTextEdited (typedText);
+}
+
+void VYKGUI::EditableValueLabel::editorShown (juce::TextEditor* openedEditor)
+{
+    textWhenShown = getText();
+    juce::Label::editorShown (openedEditor);
 }
 
 void VYKGUI::EditableValueLabel::editorAboutToBeHidden (juce::TextEditor* closingEditor)
 {
     // The label's text may have gone stale while it was edited (the timer leaves an
-    // edited label alone). onEditorHide refreshes it from the knob; a commit of the text
-    // that was shown then stays an unchanged commit instead of applying an old value.
-    const auto shownText = getText();
+    // edited label alone), so onEditorHide refreshes it from the knob. That runs before
+    // textWasEdited on every commit path (on Return the framework has already copied the
+    // typed text into the label and then overwrites it), so what was typed is kept here.
+    // A commit of the text that was shown stays an unchanged commit instead of applying
+    // an old value.
+    typedText = closingEditor != nullptr ? closingEditor->getText() : juce::String();
+    const bool typedSomething = typedText != textWhenShown;
+
     juce::Label::editorAboutToBeHidden (closingEditor);
 
-    if (closingEditor != nullptr && closingEditor->getText() == shownText)
+    if (closingEditor != nullptr && ! typedSomething)
         closingEditor->setText (getText(), false);
 }
 
@@ -72,6 +100,7 @@ void VYKGUI::setUpValueLabels()
                 editor->setColour (juce::TextEditor::outlineColourId, palette[10]);
                 editor->setColour (juce::TextEditor::focusedOutlineColourId, palette[10]);
                 editor->setJustification (juce::Justification::centred);
+                fitEditorFontToLabel (*editor, label);
                 editor->selectAll();
             }
         };

@@ -308,7 +308,7 @@ bool SettingsStore::loadUserPresetFile (const juce::String& name, juce::ValueTre
         || bytes.getSize() > static_cast<size_t> (maxPresetFileBytes))
         return false;
 
-    const auto element = parseUntrustedXml (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize()));
+    const auto element = parseUntrustedXmlFile (bytes.getData(), bytes.getSize());
 
     if (element == nullptr)
         return false;

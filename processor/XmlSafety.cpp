@@ -1,6 +1,8 @@
 #include "XmlSafety.h"
 
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -52,6 +54,65 @@ bool hasSafeXmlShape (const char* text, const char* end) noexcept
 
     return true;
 }
+
+constexpr unsigned char utf8Bom[] { 0xef, 0xbb, 0xbf };
+constexpr unsigned char utf16LittleEndianBom[] { 0xff, 0xfe };
+constexpr unsigned char utf16BigEndianBom[] { 0xfe, 0xff };
+
+template <size_t size>
+bool startsWithBytes (const unsigned char* bytes, size_t numBytes, const unsigned char (&prefix)[size]) noexcept
+{
+    return numBytes >= size && std::memcmp (bytes, prefix, size) == 0;
+}
+
+void appendUtf8 (std::string& out, juce::uint32 codePoint)
+{
+    char encoded[4] {};
+    const auto length = juce::CharPointer_UTF8::getBytesRequiredFor (static_cast<juce::juce_wchar> (codePoint));
+    juce::CharPointer_UTF8 (encoded).write (static_cast<juce::juce_wchar> (codePoint));
+    out.append (encoded, length);
+}
+
+/** UTF-16 code units (after the byte-order mark) as UTF-8, or false when they do not
+    form a text: an odd number of bytes, a surrogate without its partner, or a NUL. */
+bool decodeUtf16 (const unsigned char* bytes, size_t numBytes, bool bigEndian, std::string& out)
+{
+    if (numBytes % 2 != 0)
+        return false;
+
+    const auto unitAt = [bytes, bigEndian] (size_t index) -> juce::uint32
+    {
+        const auto first = static_cast<juce::uint32> (bytes[index]);
+        const auto second = static_cast<juce::uint32> (bytes[index + 1]);
+        return bigEndian ? (first << 8) | second : (second << 8) | first;
+    };
+
+    const auto isHighSurrogate = [] (juce::uint32 unit) { return unit >= 0xd800 && unit <= 0xdbff; };
+    const auto isLowSurrogate = [] (juce::uint32 unit) { return unit >= 0xdc00 && unit <= 0xdfff; };
+
+    out.reserve (numBytes);
+
+    for (size_t i = 0; i < numBytes; i += 2)
+    {
+        auto codePoint = unitAt (i);
+
+        if (codePoint == 0 || isLowSurrogate (codePoint))
+            return false;
+
+        if (isHighSurrogate (codePoint))
+        {
+            if (i + 3 >= numBytes || ! isLowSurrogate (unitAt (i + 2)))
+                return false;
+
+            codePoint = 0x10000 + ((codePoint - 0xd800) << 10) + (unitAt (i + 2) - 0xdc00);
+            i += 2;
+        }
+
+        appendUtf8 (out, codePoint);
+    }
+
+    return true;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, int numBytes)
@@ -65,4 +126,33 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, int numBy
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text, numBytes));
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes > static_cast<size_t> (std::numeric_limits<int>::max()))
+        return {};
+
+    const auto* bytes = static_cast<const unsigned char*> (data);
+
+    if (startsWithBytes (bytes, numBytes, utf8Bom))
+        return parseUntrustedXml (reinterpret_cast<const char*> (bytes + sizeof (utf8Bom)),
+                                  static_cast<int> (numBytes - sizeof (utf8Bom)));
+
+    const bool littleEndian = startsWithBytes (bytes, numBytes, utf16LittleEndianBom);
+
+    if (littleEndian || startsWithBytes (bytes, numBytes, utf16BigEndianBom))
+    {
+        // Two bytes of UTF-16 never take more than three of UTF-8, so the decoded text
+        // stays within the caller's size limit times one and a half.
+        std::string utf8;
+
+        if (! decodeUtf16 (bytes + 2, numBytes - 2, ! littleEndian, utf8)
+            || utf8.size() > static_cast<size_t> (std::numeric_limits<int>::max()))
+            return {};
+
+        return parseUntrustedXml (utf8.data(), static_cast<int> (utf8.size()));
+    }
+
+    return parseUntrustedXml (static_cast<const char*> (data), static_cast<int> (numBytes));
 }

@@ -12,7 +12,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-korvel_install_packages "${KORVEL_BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth fonts-dejavu-core
+korvel_install_packages "${KORVEL_BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth fonts-dejavu-core libxtst-dev
 
 suppressions="$KORVEL_ROOT/scripts/sanitizers"
 

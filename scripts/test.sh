@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 korvel_install_packages "${KORVEL_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev \
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core libxtst-dev openbox
 
 build_dir="$KORVEL_ROOT/build/test"
 cmake -S "$KORVEL_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -8,6 +8,7 @@ korvel_add_test(EditorGuiTests GUI SOURCES
     tests/MainPanelLayoutTest.cpp
     tests/MainPanelGestureTest.cpp
     tests/ValueLabelTest.cpp
+    tests/ValueLabelEditorTest.cpp
     tests/PanelPaintingTest.cpp)
 
 set_property(TEST EditorSizingTests EditorGuiTests APPEND PROPERTY LABELS asan)

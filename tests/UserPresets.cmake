@@ -2,7 +2,8 @@
 # processor's preset operations with their undo steps and current-preset record.
 korvel_add_test(UserPresetTests SOURCES
     tests/SettingsStoreTest.cpp
-    tests/PresetFileSafetyTest.cpp)
+    tests/PresetFileSafetyTest.cpp
+    tests/PresetFileEncodingTest.cpp)
 
 korvel_add_test(UserPresetProcessorTests SOURCES
     tests/UserPresetsTest.cpp)

@@ -2,7 +2,7 @@
 # X server's own framebuffer. A JUCEApplication of its own (no GoogleTest), so it
 # links the shared code directly; only this program links libX11 for the grab.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(KORVEL_X11 REQUIRED IMPORTED_TARGET x11)
+pkg_check_modules(KORVEL_X11 REQUIRED IMPORTED_TARGET x11 xtst)
 
 if(NOT KORVEL_XVFB_RUN)
     message(FATAL_ERROR "The window test needs xvfb-run (package xvfb)")
@@ -10,7 +10,9 @@ endif()
 
 set(KORVEL_WINDOW_TEST_SOURCES
     tests/window/KorvelWindowTest.cpp
-    tests/window/XScreenGrab.cpp)
+    tests/window/UserSteps.cpp
+    tests/window/XScreenGrab.cpp
+    tests/window/XSyntheticInput.cpp)
 
 add_executable(KorvelWindowTest ${KORVEL_WINDOW_TEST_SOURCES})
 target_link_libraries(KorvelWindowTest PRIVATE VYKKorvel PkgConfig::KORVEL_X11)
@@ -24,4 +26,12 @@ add_test(NAME KorvelWindowTest
          COMMAND ${KORVEL_XVFB_COMMAND} $<TARGET_FILE:KorvelWindowTest>
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(KorvelWindowTest PROPERTIES
+    ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 120 RESOURCE_LOCK xvfb)
+
+# A fresh editor on a desktop of two monitors, the primary one listed first.
+add_test(NAME KorvelWindowTwoMonitorsTest
+         COMMAND ${KORVEL_XVFB_RUN} -a -s "+xinerama -screen 0 1920x1040x24 -screen 1 3840x2100x24"
+                 $<TARGET_FILE:KorvelWindowTest> --two-monitors
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(KorvelWindowTwoMonitorsTest PROPERTIES
     ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 120 RESOURCE_LOCK xvfb)

@@ -1,18 +1,26 @@
+#include "SyntheticInput.h"
+#include "UserSteps.h"
 #include "XScreenGrab.h"
 #include "editor/VYKAudioProcessorEditor.h"
 #include "helpers/EditorPixels.h"
+#include "helpers/HardWatchdog.h"
 #include "helpers/PlainChecks.h"
-#include "helpers/WindowTestApplication.h"
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <typeinfo>
 
 // The editor as a host shows it: a real top-level window on the virtual X server,
-// driven from the message loop, its pixels read back from the X server itself.
+// driven from the message loop, its pixels read back from the X server itself, and
+// used as a user would, with clicks and key presses sent through the X server while a
+// window manager (openbox) gives the focus, as on a desktop.
 // Runs as a JUCEApplication because the framework handles X errors and events for a
-// real window only in one. Under xvfb-run with a 1920 x 1040 screen.
+// real window only in one. Under xvfb-run with a 1920 x 1040 screen; with the argument
+// --two-monitors, under a second screen of 3840 x 2100 beside it (xinerama), where it
+// only opens a fresh editor and checks its size.
 
 namespace
 {
@@ -28,6 +36,7 @@ constexpr int hardLimitMs = 45000;        // checked on its own thread, if the l
 constexpr int settleMs = 400;
 constexpr int grabAttempts = 25;
 constexpr int grabIntervalMs = 200;
+constexpr int userStepLimitMs = 10000; // per step; only a window that never reacts gets there
 const juce::Point<int> windowPosition { 24, 16 };
 
 juce::Image toImage (const XScreenGrab& grab)
@@ -46,8 +55,10 @@ juce::Image toImage (const XScreenGrab& grab)
 class WindowRun : private juce::Timer
 {
 public:
-    WindowRun (const juce::String&, std::function<void (int)> onFinishedToUse) : onFinished (std::move (onFinishedToUse))
+    WindowRun (bool twoMonitorsToUse, juce::File presetsFolderToUse, std::function<void (int)> onFinishedToUse)
+        : twoMonitors (twoMonitorsToUse), presetsFolder (std::move (presetsFolderToUse)), onFinished (std::move (onFinishedToUse))
     {
+        step = twoMonitors ? Step::open : Step::startWindowManager;
         startTimer (20);
     }
 
@@ -55,10 +66,11 @@ public:
     {
         stopTimer();
         closeEditor();
+        windowManager.kill();
     }
 
 private:
-    enum class Step { open, waitForWindow, settle, grab, resize, close, done };
+    enum class Step { startWindowManager, waitForWindowManager, open, waitForWindow, settle, grab, useAsAUser, resize, close, done };
 
     void timerCallback() override
     {
@@ -75,6 +87,9 @@ private:
 
         switch (step)
         {
+            case Step::startWindowManager:   startWindowManager(); break;
+            case Step::waitForWindowManager: waitForWindowManager(); break;
+            case Step::useAsAUser:           runUserStep(); break;
             case Step::open:          openEditor(); break;
             case Step::waitForWindow: waitForWindow(); break;
             case Step::settle:        settle(); break;
@@ -83,6 +98,26 @@ private:
             case Step::close:         closeAndUseProcessor(); break;
             case Step::done:          break;
         }
+    }
+
+    void startWindowManager()
+    {
+        // Without a window manager X gives the keyboard focus to the window under the
+        // pointer; users have one, and with it a click focuses the window it lands in.
+        if (! windowManager.start (juce::StringArray { "openbox", "--sm-disable" }, 0))
+        {
+            check (false, "openbox (package openbox) starts");
+            finish();
+            return;
+        }
+
+        step = Step::waitForWindowManager;
+    }
+
+    void waitForWindowManager()
+    {
+        if (SyntheticInput::windowManagerIsRunning())
+            step = Step::open;
     }
 
     void openEditor()
@@ -120,6 +155,19 @@ private:
         checkEqual (processor.savedWindowWidth.load(), 945.0f, "the stored width of the fresh window");
         checkEqual (processor.savedWindowHeight.load(), 770.0f, "the stored height of the fresh window");
         check (processor.savedWindowSizeSet.load(), "the fresh window's size is stored");
+
+        if (twoMonitors)
+        {
+            const auto& displays = juce::Desktop::getInstance().getDisplays();
+            checkEqual (displays.displays.size(), 2, "displays on the two-monitor desktop");
+            const auto primary = displays.getPrimaryDisplay() != nullptr ? displays.getPrimaryDisplay()->userArea : juce::Rectangle<int>();
+            checkEqual (primary.getWidth(), 1920, "the primary display's width");
+            check (processor.savedWindowWidth.load() <= static_cast<float> (primary.getWidth())
+                       && processor.savedWindowHeight.load() <= static_cast<float> (primary.getHeight()),
+                   "the stored size fits the primary display");
+            finish();
+            return;
+        }
 
         stepStart = juce::Time::getMillisecondCounter();
         step = Step::settle;
@@ -165,7 +213,47 @@ private:
         const juce::Rectangle<int> expectedArea (windowPosition.x, windowPosition.y, 945, 770);
         check (area == expectedArea, "the window's screen bounds (got " + area.toString() + ", expected " + expectedArea.toString() + ")");
         probe (image);
-        step = Step::resize;
+
+        for (auto& userStep : UserSteps::typeIntoValueLabels (korvelEditor(), processor))
+            userSteps.push_back (std::move (userStep));
+        for (auto& userStep : UserSteps::saveAndRenameByTyping (korvelEditor(), presetsFolder))
+            userSteps.push_back (std::move (userStep));
+        for (auto& userStep : UserSteps::hoverForTooltip (korvelEditor()))
+            userSteps.push_back (std::move (userStep));
+
+        stepStart = juce::Time::getMillisecondCounter();
+        step = Step::useAsAUser;
+    }
+
+    void runUserStep()
+    {
+        if (nextUserStep >= userSteps.size())
+        {
+            std::cout << "window: " << userSteps.size() << " user steps done" << std::endl;
+            step = Step::resize;
+            return;
+        }
+
+        auto& current = userSteps[nextUserStep];
+
+        if (current.run())
+        {
+            ++nextUserStep;
+            stepStart = juce::Time::getMillisecondCounter();
+        }
+        else if (juce::Time::getMillisecondCounter() - stepStart > static_cast<juce::uint32> (userStepLimitMs))
+        {
+            auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            check (false, "user step " + juce::String (nextUserStep) + " (" + current.what + ") finished within "
+                              + juce::String (userStepLimitMs) + " ms; top modal window: "
+                              + (modal != nullptr ? modal->getName().quoted() : juce::String ("none")) + ", focus on: "
+                              + (focused != nullptr ? juce::String (typeid (*focused).name()) + " " + focused->getName().quoted() : juce::String ("nothing")));
+            juce::PopupMenu::dismissAllActiveMenus();
+            while (auto* open = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+                open->exitModalState (0);
+            step = Step::resize;
+        }
     }
 
     void probe (const juce::Image& image)
@@ -281,20 +369,59 @@ private:
         onFinished (PlainChecks::finish ("window"));
     }
 
+    const bool twoMonitors;
+    const juce::File presetsFolder;
     std::function<void (int)> onFinished;
+    juce::ChildProcess windowManager;
+    std::vector<UserSteps::Step> userSteps;
+    size_t nextUserStep = 0;
     VYKAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    Step step = Step::open;
+    Step step = Step::startWindowManager;
     int grabs = 0;
     const juce::uint32 startTime = juce::Time::getMillisecondCounter();
     juce::uint32 stepStart = 0;
 };
 } // namespace
 
-class KorvelWindowTestApplication : public WindowTestApplication<WindowRun>
+class KorvelWindowTestApplication : public juce::JUCEApplication
 {
 public:
-    KorvelWindowTestApplication() : WindowTestApplication ("KorvelWindowTest", hardLimitMs) {}
+    const juce::String getApplicationName() override { return "KorvelWindowTest"; }
+    const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override
+    {
+        watchdog = std::make_unique<HardWatchdog> (hardLimitMs);
+
+        // Presets and settings go to a folder of this run's own.
+        configHome.createDirectory();
+        setenv ("XDG_CONFIG_HOME", configHome.getFullPathName().toRawUTF8(), 1);
+        const auto presetsFolder = configHome.getChildFile ("VordenAudio/VYK/version_1.0.0/Presets");
+
+        const bool twoMonitors = commandLine.contains ("--two-monitors");
+        run = std::make_unique<WindowRun> (twoMonitors, presetsFolder, [this] (int exitCode)
+                                           {
+                                               setApplicationReturnValue (exitCode);
+                                               juce::MessageManager::callAsync ([] { quit(); });
+                                           });
+    }
+
+    void shutdown() override
+    {
+        run.reset();
+        watchdog.reset();
+        configHome.deleteRecursively();
+    }
+
+    void systemRequestedQuit() override { quit(); }
+
+private:
+    std::unique_ptr<HardWatchdog> watchdog;
+    std::unique_ptr<WindowRun> run;
+    const juce::File configHome { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getChildFile ("korvel-window-" + juce::Uuid().toString()) };
 };
 
 START_JUCE_APPLICATION (KorvelWindowTestApplication)

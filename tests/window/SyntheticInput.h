@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+/** Mouse and keyboard input as a user gives it, sent to the display server so that it
+    reaches the window the way real input does (through the window manager's focus
+    and the platform's event queue). Screen coordinates are in physical pixels.
+    Kept free of the framework's and the platform's headers; XSyntheticInput.cpp is the
+    X11 implementation (XTest), another platform can supply its own. Every call returns
+    false with the reason in lastInputError() when the input could not be sent. */
+namespace SyntheticInput
+{
+bool moveTo (int screenX, int screenY);
+bool moveAndClick (int screenX, int screenY);
+
+/** Types printable ASCII text (letters, digits, blank and common punctuation). */
+bool typeText (const std::string& text);
+
+/** Presses and releases one key by its name: "Return", "KP_Enter", "Escape". */
+bool pressKey (const std::string& keyName);
+
+/** True once a window manager has announced itself on the display. */
+bool windowManagerIsRunning();
+
+std::string lastInputError();
+} // namespace SyntheticInput

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "editor/VYKAudioProcessorEditor.h"
+
+#include <functional>
+#include <vector>
+
+/** What a user does in the open editor, as a list of small steps that the window test
+    runs one per timer tick: clicks and key presses go to the display server through
+    SyntheticInput, and each waiting step polls until the window has reacted. Nothing
+    here depends on the platform, so a test program on another platform can run the
+    same steps with its own SyntheticInput. */
+namespace UserSteps
+{
+struct Step
+{
+    juce::String what;
+    std::function<bool()> run; // true once the step is done; polled until then
+};
+
+/** Clicks value labels, types values and ends each edit with Return, keypad Enter, a
+    click elsewhere or Escape; checks the parameters. */
+std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudioProcessor& processor);
+
+/** Rests the pointer on the power button until its tooltip shows. */
+std::vector<Step> hoverForTooltip (VYKAudioProcessorEditor& editor);
+
+/** Clicks Save, types a name and presses Return; then renames that preset by typing
+    into the Rename dialog. Checks the files in the presets folder. */
+std::vector<Step> saveAndRenameByTyping (VYKAudioProcessorEditor& editor, const juce::File& presetsFolder);
+} // namespace UserSteps

@@ -1,0 +1,154 @@
+#include "SyntheticInput.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace
+{
+std::string lastError;
+
+/** One connection for the whole run, opened on first use ($DISPLAY). */
+Display* display()
+{
+    static Display* const connection = XOpenDisplay (nullptr);
+    return connection;
+}
+
+bool fail (const std::string& reason)
+{
+    lastError = reason;
+    return false;
+}
+
+bool ready()
+{
+    if (display() == nullptr)
+        return fail ("cannot open the X display");
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (! XTestQueryExtension (display(), &eventBase, &errorBase, &major, &minor))
+        return fail ("the X server has no XTEST extension");
+
+    return true;
+}
+
+KeySym keySymFor (char character)
+{
+    switch (character)
+    {
+        case ' ': return XK_space;
+        case '.': return XK_period;
+        case '-': return XK_minus;
+        case '_': return XK_underscore;
+        case '%': return XK_percent;
+        default:  break;
+    }
+
+    const char name[] { character, 0 };
+    return XStringToKeysym (name);
+}
+
+bool sendKey (KeySym keySym)
+{
+    const auto keyCode = XKeysymToKeycode (display(), keySym);
+    if (keyCode == 0)
+        return fail ("no key code for key symbol " + std::to_string (keySym));
+
+    // A symbol on the key's shifted level (capitals, '%', '_') needs Shift held.
+    const bool needsShift = XkbKeycodeToKeysym (display(), keyCode, 0, 0) != keySym;
+    const auto shiftCode = XKeysymToKeycode (display(), XK_Shift_L);
+
+    if (needsShift)
+        XTestFakeKeyEvent (display(), shiftCode, True, CurrentTime);
+
+    XTestFakeKeyEvent (display(), keyCode, True, CurrentTime);
+    XTestFakeKeyEvent (display(), keyCode, False, CurrentTime);
+
+    if (needsShift)
+        XTestFakeKeyEvent (display(), shiftCode, False, CurrentTime);
+
+    XSync (display(), False);
+    return true;
+}
+} // namespace
+
+namespace SyntheticInput
+{
+bool moveTo (int screenX, int screenY)
+{
+    if (! ready())
+        return false;
+
+    XTestFakeMotionEvent (display(), -1, screenX, screenY, CurrentTime);
+    XSync (display(), False);
+    return true;
+}
+
+bool moveAndClick (int screenX, int screenY)
+{
+    if (! moveTo (screenX, screenY))
+        return false;
+
+    XTestFakeButtonEvent (display(), Button1, True, CurrentTime);
+    XTestFakeButtonEvent (display(), Button1, False, CurrentTime);
+    XSync (display(), False);
+    return true;
+}
+
+bool typeText (const std::string& text)
+{
+    if (! ready())
+        return false;
+
+    for (const auto character : text)
+    {
+        const auto keySym = keySymFor (character);
+
+        if (keySym == NoSymbol)
+            return fail (std::string ("no key symbol for '") + character + "'");
+
+        if (! sendKey (keySym))
+            return false;
+    }
+
+    return true;
+}
+
+bool pressKey (const std::string& keyName)
+{
+    if (! ready())
+        return false;
+
+    const auto keySym = XStringToKeysym (keyName.c_str());
+    return keySym != NoSymbol ? sendKey (keySym) : fail ("unknown key " + keyName);
+}
+
+bool windowManagerIsRunning()
+{
+    if (display() == nullptr)
+        return fail ("cannot open the X display");
+
+    // A conforming window manager sets this property on the root window once it runs.
+    const auto property = XInternAtom (display(), "_NET_SUPPORTING_WM_CHECK", True);
+    if (property == None)
+        return false;
+
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const auto status = XGetWindowProperty (display(), DefaultRootWindow (display()), property, 0, 1, False, XA_WINDOW,
+                                            &type, &format, &items, &remaining, &data);
+    const bool present = status == Success && type == XA_WINDOW && items == 1;
+
+    if (data != nullptr)
+        XFree (data);
+
+    return present;
+}
+
+std::string lastInputError() { return lastError; }
+} // namespace SyntheticInput
