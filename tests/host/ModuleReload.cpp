@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #if JUCE_WINDOWS
  #include <windows.h>
@@ -89,12 +90,12 @@ void runRound (const juce::String& path, int round)
 }
 
 #if JUCE_WINDOWS
-// A round that leaks its instance or editor leaves megabytes (the editor's images alone
-// are about 3 MB). Under Wine the first three rounds grow by up to 2 MB in all (what a
-// process sets up once, at a point that varies), and each later round by 64 to 120 KB;
-// two later rounds stay well below this.
+// A round that leaks its instance or editor leaves megabytes every time (the editor's
+// images alone are about 3 MB). Under Wine a round grows the process by 64 to 120 KB,
+// except one round that grows it by 1 to 2 MB (what a process sets up once, at a round
+// that varies with the machine's load); so the smallest growth of a round after the
+// first must stay below this.
 constexpr SIZE_T leakAllowanceBytes = 512 * 1024;
-constexpr int settledRound = 3;
 
 SIZE_T committedBytes()
 {
@@ -148,12 +149,13 @@ int main (int argc, char* argv[])
     }
 
    #if JUCE_WINDOWS
-    // The first rounds load what a process loads once; the later rounds must not grow.
-    const auto settled = bytesAfterRound[settledRound - 1];
-    check (bytesAfterRound.back() <= settled + leakAllowanceBytes,
-           "no round leaves memory behind (" + juce::String (static_cast<juce::int64> (settled / 1024)) + " KB after round "
-               + juce::String (settledRound) + ", "
-               + juce::String (static_cast<juce::int64> (bytesAfterRound.back() / 1024)) + " KB after round " + juce::String (rounds) + ")");
+    // The first round loads what a process loads once; a leak grows every later round.
+    auto smallestGrowth = std::numeric_limits<SIZE_T>::max();
+    for (size_t i = 2; i < bytesAfterRound.size(); ++i)
+        smallestGrowth = juce::jmin (smallestGrowth, bytesAfterRound[i] > bytesAfterRound[i - 1] ? bytesAfterRound[i] - bytesAfterRound[i - 1] : SIZE_T (0));
+    check (smallestGrowth <= leakAllowanceBytes,
+           "no round leaves memory behind (the smallest growth of a round after the second: "
+               + juce::String (static_cast<juce::int64> (smallestGrowth / 1024)) + " KB)");
    #endif
 
     return PlainChecks::finish ("reload");

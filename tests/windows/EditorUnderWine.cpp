@@ -288,34 +288,44 @@ public:
         }
         else
         {
-            steps.push_back ({ "the first paint arrives", [this] { return firstPaint(); } });
+            steps.push_back ({ "the first paint shows the bar and the lit CLEAN", [this] { return firstPaint(); } });
             steps.push_back ({ "click SAMPLER", [this] { clickOn (panel().getCharacterButton (1)); return true; } });
-            steps.push_back ({ "SAMPLER is lit on screen", [this] { return samplerLit(); } });
-            steps.push_back ({ "back to CLEAN", [this] { clickOn (panel().getCharacterButton (0)); return settled (clean()); } });
+            steps.push_back ({ "a repaint lights SAMPLER and darkens CLEAN on screen", [this] { return samplerLit(); } });
+            steps.push_back ({ "click CLEAN", [this] { clickOn (panel().getCharacterButton (0)); return true; } });
+            steps.push_back ({ "CLEAN is chosen again", [this] { return settled (clean()); } });
 
             for (const auto& scaleCase : scaleCases)
             {
                 steps.push_back ({ "open the settings menu", [this] { return openMenuFrom ("Settings"); } });
                 steps.push_back ({ "choose a display size", [this, scaleCase] { return chooseMenuItem (1 + scaleCase.menuItem); } });
-                steps.push_back ({ juce::String ("the editor at ") + scaleCase.snapshot, [this, scaleCase] { return scaledEditor (scaleCase); } });
+                steps.push_back ({ juce::String (scaleCase.snapshot) + ": the resized window repaints, CLEAN lit where the panel now has it",
+                                   [this, scaleCase] { return scaledEditor (scaleCase); } });
             }
 
             steps.push_back ({ "open the preset menu", [this] { return openMenuFrom ("Preset"); } });
             steps.push_back ({ "the preset menu lists the factory presets", [this] { return presetMenuOpen(); } });
-            steps.push_back ({ "close the preset menu", [this] { pressKey (VK_ESCAPE); return settled (modal() == nullptr); } });
+            steps.push_back ({ "press Escape", [] { pressKey (VK_ESCAPE); return true; } });
+            steps.push_back ({ "the preset menu closes", [this] { return settled (modal() == nullptr); } });
 
             steps.push_back ({ "open the Save dialog", [this] { return openSaveDialog(); } });
             steps.push_back ({ "type a name", [this] { return typeName(); } });
             steps.push_back ({ "snapshot the Save dialog", [this] { return snapshotDialog(); } });
             steps.push_back ({ "save by Return", [this] { return saveByReturn(); } });
-            steps.push_back ({ "close the editor under the success message", [this] { return closeUnderModal ("the success message"); } });
-            steps.push_back ({ "nothing left of the success message", [this] { return nothingLeft ("the success message"); } });
+            // The success message may still be up or may have timed out: either way it
+            // goes with the editor.
+            steps.push_back ({ "close the editor after saving", [this] { closeEditor(); return true; } });
+            steps.push_back ({ "nothing left after saving", [this] { return nothingLeft ("the success message"); } });
 
-            steps.push_back ({ "open another editor", [this] { return openEditor(); } });
-            steps.push_back ({ "its window shows", [this] { return windowShows(); } });
-            steps.push_back ({ "open its preset menu", [this] { return openMenuFrom ("Preset"); } });
-            steps.push_back ({ "close the editor under the open menu", [this] { return closeUnderModal ("the preset menu"); } });
-            steps.push_back ({ "nothing left of the preset menu", [this] { return nothingLeft ("the preset menu"); } });
+            struct Opener { const char* button; const char* what; };
+            for (const auto opener : { Opener { "Save", "the Save dialog" }, Opener { "Preset", "the preset menu" } })
+            {
+                const juce::String what (opener.what);
+                steps.push_back ({ "open another editor", [this] { return openEditor(); } });
+                steps.push_back ({ "its window shows", [this] { return windowShows(); } });
+                steps.push_back ({ "open " + what, [this, opener] { return openMenuFrom (opener.button); } });
+                steps.push_back ({ "close the editor under " + what, [this, what] { return closeUnderModal (what); } });
+                steps.push_back ({ "nothing left of " + what, [this, what] { return nothingLeft (what); } });
+            }
         }
 
         steps.push_back ({ "close", [this] { closeEditor(); return true; } });
@@ -396,17 +406,18 @@ private:
         return true;
     }
 
+    /** The screen shows a state once a grab shows it; a slow machine only takes more
+        grabs, and a window that never repaints runs into the step's limit. */
     bool firstPaint()
     {
         if (! settled (true))
             return false;
 
         const auto image = grabEditor();
-        if (! isNear (image.getPixelAt (2, 2), EditorPixels::barFill))
+        const auto cleanFace = segmentFace (panel().getCharacterButton (0));
+        if (! isNear (image.getPixelAt (2, 2), EditorPixels::barFill) || ! isAmber (image.getPixelAt (cleanFace.x, cleanFace.y)))
             return false;
 
-        check (isAmber (image.getPixelAt (segmentFace (panel().getCharacterButton (0)).x, segmentFace (panel().getCharacterButton (0)).y)),
-               "the first paint lights CLEAN");
         EditorPixels::writePng (image, "wine-editor-first");
         compareWithLinux (image);
         return true;
@@ -469,9 +480,7 @@ private:
         const auto image = grabEditor();
         const auto sampler = segmentFace (panel().getCharacterButton (1));
         const auto cleanFace = segmentFace (panel().getCharacterButton (0));
-        check (isAmber (image.getPixelAt (sampler.x, sampler.y)), "the click lights SAMPLER on screen");
-        check (! isAmber (image.getPixelAt (cleanFace.x, cleanFace.y)), "the click darkens CLEAN on screen");
-        return true;
+        return isAmber (image.getPixelAt (sampler.x, sampler.y)) && ! isAmber (image.getPixelAt (cleanFace.x, cleanFace.y));
     }
 
     bool openMenuFrom (const juce::String& buttonName)
@@ -511,18 +520,23 @@ private:
         if (! settled (modal() == nullptr && editor().getWidth() == scaleCase.width))
             return false;
 
-        checkEqual (editor().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the editor's height");
-        checkEqual (editor().getPeer()->getBounds().getWidth(), scaleCase.width, juce::String (scaleCase.snapshot) + ": the window's width");
-        checkEqual (editor().getPeer()->getBounds().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the window's height");
+        if (! scaledSizeChecked)
+        {
+            checkEqual (editor().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the editor's height");
+            checkEqual (editor().getPeer()->getBounds().getWidth(), scaleCase.width, juce::String (scaleCase.snapshot) + ": the window's width");
+            checkEqual (editor().getPeer()->getBounds().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the window's height");
+            scaledSizeChecked = true;
+        }
 
         // A window that was resized but not repainted keeps the old picture: the lit
         // segment and the bar's right end would be elsewhere.
         const auto image = grabEditor();
         const auto face = segmentFace (panel().getCharacterButton (0));
-        check (isAmber (image.getPixelAt (face.x, face.y)), juce::String (scaleCase.snapshot) + ": CLEAN is lit where the resized panel has it");
-        check (isNear (image.getPixelAt (scaleCase.width - 3, 2), EditorPixels::barFill),
-               juce::String (scaleCase.snapshot) + ": the top bar reaches the window's right edge");
+        if (! isAmber (image.getPixelAt (face.x, face.y)) || ! isNear (image.getPixelAt (scaleCase.width - 3, 2), EditorPixels::barFill))
+            return false;
+
         EditorPixels::writePng (image, scaleCase.snapshot);
+        scaledSizeChecked = false;
         return true;
     }
 
@@ -629,6 +643,7 @@ private:
     juce::uint32 settleStart = 0;
     bool menuRequested = false;
     bool returnPressed = false;
+    bool scaledSizeChecked = false;
 };
 } // namespace
 
