@@ -40,8 +40,8 @@ const juce::Point<int> windowPosition { 24, 16 };
 const juce::String typedPresetName ("Typed Under Wine");
 
 // Comparing with the Linux window test's snapshot of the fresh editor at the same size.
-// Text is drawn by GDI here and by FreeType there, in other fonts, so the text's own
-// pixels and a margin around them are left out; everything else (artwork, knobs, arcs,
+// Text comes through GDI here and FreeType there, from whatever font each system picks,
+// so the text's own pixels and a margin around them are left out; everything else (artwork, knobs, arcs,
 // segments, plates) must land on the same pixels. A pixel differs when a channel is off
 // by more than the rounding of two renderers' anti-aliasing.
 constexpr int textMarginPx = 4;
@@ -289,22 +289,24 @@ private:
             return;
 
         const auto mask = Win32Desktop::textMaskOf (editor(), textMarginPx);
-        int compared = 0, differing = 0;
+        int compared = 0, differing = 0, differingInText = 0;
         juce::int64 differenceSum = 0;
         juce::Image differences (juce::Image::RGB, image.getWidth(), image.getHeight(), true);
 
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
             {
-                if (mask[static_cast<size_t> (y * image.getWidth() + x)])
-                {
-                    differences.setPixelAt (x, y, juce::Colours::darkblue);
-                    continue;
-                }
-
                 const auto a = image.getPixelAt (x, y);
                 const auto b = linuxImage.getPixelAt (x, y);
                 const int d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+
+                if (mask[static_cast<size_t> (y * image.getWidth() + x)])
+                {
+                    differingInText += d > channelTolerance ? 1 : 0;
+                    differences.setPixelAt (x, y, d > channelTolerance ? juce::Colours::cornflowerblue : juce::Colours::darkblue);
+                    continue;
+                }
+
                 ++compared;
                 differenceSum += d;
                 if (d > channelTolerance)
@@ -317,7 +319,8 @@ private:
         const auto share = static_cast<double> (differing) / juce::jmax (1, compared);
         std::cout << "compared with Linux outside text: " << compared << " pixels (" << (100.0 * compared / (image.getWidth() * image.getHeight()))
                   << " % of the window), " << differing << " differ by more than " << channelTolerance << " (" << 100.0 * share
-                  << " %), mean difference " << static_cast<double> (differenceSum) / juce::jmax (1, compared) << " levels" << std::endl;
+                  << " %), mean difference " << static_cast<double> (differenceSum) / juce::jmax (1, compared) << " levels; "
+                  << differingInText << " text pixels differ" << std::endl;
         EditorPixels::writePng (differences, "wine-linux-differences");
         check (share <= maxDifferingShare, "the layout outside text matches Linux (" + juce::String (100.0 * share, 3) + " % of pixels differ)");
     }
