@@ -2,7 +2,8 @@
 # Builds and runs the unit test programs under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build/asan), and the thread stress test under
 # ThreadSanitizer (build/tsan). Each tree builds only the programs whose CTest label
-# asks for it, never the module or the benchmarks.
+# asks for it, never the benchmarks; a host-level program also builds the module it
+# loads, sanitised like the rest of its tree.
 #
 # A test list opts a program in with a label on its test, which must be named after
 # its program (korvel_add_test does that):
