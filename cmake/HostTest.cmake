@@ -14,20 +14,27 @@ function(korvel_add_bundle_test name program)
         ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 300 LABELS "${ARG_LABELS}")
 endfunction()
 
+# korvel_add_hosting_program(<name> <source>)
+#   A console program on the framework's own VST3 hosting, built after the module.
+function(korvel_add_hosting_program name source)
+    juce_add_console_app(${name} PRODUCT_NAME "${name}")
+    target_sources(${name} PRIVATE ${source})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0)
+    target_link_libraries(${name} PRIVATE
+        juce::juce_audio_processors
+        juce::juce_recommended_config_flags)
+    korvel_strict_warnings(${source})
+    add_dependencies(${name} VYKKorvel_VST3)
+endfunction()
+
 # On the framework's own VST3 hosting.
-juce_add_console_app(KorvelHostTest PRODUCT_NAME "KorvelHostTest")
-target_sources(KorvelHostTest PRIVATE tests/host/HostLevelTest.cpp)
-target_include_directories(KorvelHostTest PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_compile_definitions(KorvelHostTest PRIVATE
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0)
-target_link_libraries(KorvelHostTest PRIVATE
-    juce::juce_audio_processors
-    juce::juce_recommended_config_flags)
-korvel_strict_warnings(tests/host/HostLevelTest.cpp)
+korvel_add_hosting_program(KorvelHostTest tests/host/HostLevelTest.cpp)
 
 # On the bare VST3 interfaces (the SDK headers inside the framework, and the SDK files
 # that define the interface IDs), feeding the module damaged saved states and values

@@ -34,6 +34,15 @@ target_link_libraries(korvel_windows_image_libraries INTERFACE
     "${KORVEL_MINGW_ZLIB}")
 target_link_libraries(VYKKorvel PRIVATE korvel_windows_image_libraries)
 
+# The window peer repaints at about one frame's pace where the display output cannot
+# report vertical blanks (Wine, some display setups), instead of never after its first
+# paint. Every Windows target that links juce_gui_basics compiles the edited file.
+korvel_edit_framework_source(
+    TARGET juce_gui_basics
+    UNITY juce_gui_basics.cpp
+    FILE native/juce_win32_Windowing.cpp
+    EDITS cmake/framework-edits/win32-repaint-without-vblank.edit)
+
 # The version resource, filled from the plug-in target's own identity.
 get_target_property(KORVEL_COMPANY_NAME VYKKorvel JUCE_COMPANY_NAME)
 get_target_property(KORVEL_PRODUCT_NAME VYKKorvel JUCE_PRODUCT_NAME)
@@ -59,12 +68,12 @@ find_program(KORVEL_WINE NAMES wine wine64 PATHS /usr/lib/wine REQUIRED)
 find_program(KORVEL_WINESERVER NAMES wineserver PATHS /usr/lib/wine REQUIRED)
 find_program(KORVEL_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
 
-# Every Wine run shares one prefix in the build tree and never needs a display.
+# Every Wine run without a window shares one prefix in the build tree and needs no
+# display; the programs that open windows have their own (below).
 set(KORVEL_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
-set(KORVEL_WINE_ENVIRONMENT
-    "WINEPREFIX=${KORVEL_WINE_PREFIX}"
-    "WINEDEBUG=-all"
-    "WINEDLLOVERRIDES=mscoree,mshtml=")
+set(KORVEL_WINE_GUI_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix-gui")
+set(KORVEL_WINE_SETTINGS "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+set(KORVEL_WINE_ENVIRONMENT "WINEPREFIX=${KORVEL_WINE_PREFIX}" ${KORVEL_WINE_SETTINGS})
 
 # korvel_add_wine_test(<name> COMMAND <program> <arguments...>)
 function(korvel_add_wine_test name)
@@ -87,14 +96,20 @@ function(korvel_add_shared_code_program name source)
     korvel_strict_warnings(${source})
 endfunction()
 
-add_test(NAME WinePrefix COMMAND ${CMAKE_COMMAND}
-         -DWINE=${KORVEL_WINE} -DWINESERVER=${KORVEL_WINESERVER} -DPREFIX=${KORVEL_WINE_PREFIX}
-         -P ${PROJECT_SOURCE_DIR}/tests/windows/MakeWinePrefix.cmake)
-set_tests_properties(WinePrefix PROPERTIES
-    ENVIRONMENT "${KORVEL_WINE_ENVIRONMENT}"
-    ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:"
-    FIXTURES_SETUP WinePrefix
-    TIMEOUT 300)
+# korvel_add_wine_prefix(<name, also its fixture> <prefix folder>)
+#   Makes the prefix once, before the tests that require the fixture.
+function(korvel_add_wine_prefix name prefix)
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND}
+             -DWINE=${KORVEL_WINE} -DWINESERVER=${KORVEL_WINESERVER} -DPREFIX=${prefix}
+             -P ${PROJECT_SOURCE_DIR}/tests/windows/MakeWinePrefix.cmake)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "WINEPREFIX=${prefix};${KORVEL_WINE_SETTINGS}"
+        ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:"
+        FIXTURES_SETUP ${name}
+        TIMEOUT 300)
+endfunction()
+
+korvel_add_wine_prefix(WinePrefix ${KORVEL_WINE_PREFIX})
 
 # The module file itself: a 64-bit DLL with the VST3 entry points that needs no MinGW DLL.
 add_test(NAME WindowsModuleExportsAndImports COMMAND ${CMAKE_COMMAND}
@@ -106,7 +121,6 @@ add_test(NAME WindowsModuleExportsAndImports COMMAND ${CMAKE_COMMAND}
 # Wine maps the build machine's root folder to drive Z:.
 include(${PROJECT_SOURCE_DIR}/cmake/HostTest.cmake)
 target_link_libraries(KorvelHostTest PRIVATE korvel_windows_image_libraries)
-add_dependencies(KorvelHostTest VYKKorvel_VST3)
 korvel_add_wine_test(WindowsHostLoadsModule
     COMMAND ${KORVEL_WINE} $<TARGET_FILE:KorvelHostTest> "Z:$<TARGET_FILE:VYKKorvel_VST3>")
 korvel_add_wine_test(WindowsHostRobustness
@@ -134,3 +148,58 @@ korvel_add_wine_test(WindowsPresetLandsInRoamingAppData
 korvel_add_shared_code_program(KorvelWindowsImageCodecs tests/windows/ImageCodecCheck.cpp)
 target_link_libraries(KorvelWindowsImageCodecs PRIVATE KorvelResources)
 korvel_add_wine_test(WindowsImageCodecs COMMAND ${KORVEL_WINE} $<TARGET_FILE:KorvelWindowsImageCodecs>)
+
+# Sound parity: the same fixed cases rendered by the Linux module (native programs from
+# the native test tree, which scripts/test.sh builds first) and by the Windows module
+# under Wine, then compared sample by sample.
+set(KORVEL_NATIVE_TEST_DIR "${PROJECT_SOURCE_DIR}/build/test" CACHE PATH
+    "The native test build tree whose render programs and module the Windows renders are compared with")
+include(${PROJECT_SOURCE_DIR}/cmake/RenderTest.cmake)
+target_link_libraries(KorvelRender PRIVATE korvel_windows_image_libraries)
+korvel_add_wine_test(WindowsRendersMatchLinux
+    COMMAND ${CMAKE_COMMAND}
+            -DWINE=${KORVEL_WINE} -DNATIVE_DIR=${KORVEL_NATIVE_TEST_DIR}
+            -DRENDER=$<TARGET_FILE:KorvelRender> -DRENDER_SHARED=$<TARGET_FILE:KorvelRenderShared>
+            "-DMODULE=Z:$<TARGET_FILE:VYKKorvel_VST3>" -DOUTPUT=${CMAKE_BINARY_DIR}/renders
+            -P ${PROJECT_SOURCE_DIR}/tests/windows/CompareRenders.cmake)
+
+# The editor under Wine as a real top-level window on a virtual X server, used through
+# synthetic input. Programs that open windows get a prefix of their own: a Wine server
+# binds its desktop to the display of the first program that needs one, and the tests
+# above run with no display at all. One program at a time (RESOURCE_LOCK wine-gui); the
+# runner ends the server after each, so the next one may bring another display.
+find_program(KORVEL_XVFB_RUN xvfb-run REQUIRED)
+korvel_add_wine_prefix(WineGuiPrefix ${KORVEL_WINE_GUI_PREFIX})
+
+# korvel_add_wine_gui_test(<name> SCREENS <Xvfb screen options> PROGRAMS <program and arguments, ";" between programs>)
+function(korvel_add_wine_gui_test name)
+    cmake_parse_arguments(ARG "" "SCREENS" "PROGRAMS" ${ARGN})
+    string(REPLACE ";" "|" programs "${ARG_PROGRAMS}")
+    add_test(NAME ${name}
+             COMMAND ${KORVEL_XVFB_RUN} -a -s "${ARG_SCREENS}"
+                     ${CMAKE_COMMAND} -DWINE=${KORVEL_WINE} -DWINESERVER=${KORVEL_WINESERVER} "-DPROGRAMS=${programs}"
+                     -P ${PROJECT_SOURCE_DIR}/tests/windows/RunWineGui.cmake
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "WINEPREFIX=${KORVEL_WINE_GUI_PREFIX};${KORVEL_WINE_SETTINGS}"
+        FIXTURES_REQUIRED WineGuiPrefix
+        RESOURCE_LOCK wine-gui
+        TIMEOUT 300)
+endfunction()
+
+korvel_add_shared_code_program(KorvelWineEditor tests/windows/EditorUnderWine.cpp)
+target_sources(KorvelWineEditor PRIVATE tests/windows/Win32Desktop.cpp)
+korvel_strict_warnings(tests/windows/Win32Desktop.cpp)
+# Load, unload and load the module again in one process, with its editor open: on the
+# same display as the editor test (the framework's hosting side crashes on Wine's
+# display-less driver when it opens an editor).
+include(${PROJECT_SOURCE_DIR}/cmake/ModuleReloadTest.cmake)
+target_link_libraries(KorvelModuleReload PRIVATE korvel_windows_image_libraries)
+
+korvel_add_wine_gui_test(WindowsEditorUnderWine
+    SCREENS "-screen 0 1920x1040x24"
+    PROGRAMS "$<TARGET_FILE:KorvelWineEditor> --compare-with Z:${KORVEL_NATIVE_TEST_DIR}/snapshots/window-editor-100.png"
+             "$<TARGET_FILE:KorvelModuleReload> \"Z:$<TARGET_FILE:VYKKorvel_VST3>\"")
+korvel_add_wine_gui_test(WindowsEditorOnTwoMonitors
+    SCREENS "+xinerama -screen 0 1920x1040x24 -screen 1 3840x2100x24"
+    PROGRAMS "$<TARGET_FILE:KorvelWineEditor> two-monitors")

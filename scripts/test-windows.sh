@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the Windows tests need, cross-builds the Windows x64 module and its
-# test programs, and runs them with CTest: the module file's exports and imports,
-# and under Wine (a prefix of its own in the build tree, no display) the host-level
-# test, the version resource and where a saved preset lands.
+# test programs, and runs them with CTest: the module file's exports and imports, and
+# under Wine the host-level tests, the version resource, where presets and settings
+# land, the renders against the Linux module's (which need build/test, built first by
+# scripts/test.sh), and the editor as a real window on a virtual X server.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/windows.sh"

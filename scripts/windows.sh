@@ -5,7 +5,7 @@
 # framework's own juce-modules-source.
 KORVEL_WINDOWS_PACKAGES=(cmake ninja-build ccache juce-modules-source
     mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-    dpkg-dev nasm wine64 wine fonts-wine)
+    dpkg-dev nasm wine64 wine fonts-wine xvfb xauth fonts-dejavu-core)
 
 KORVEL_WINDOWS_BUILD_DIR="$KORVEL_ROOT/build/windows"
 

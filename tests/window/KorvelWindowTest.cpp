@@ -2,17 +2,15 @@
 #include "UserSteps.h"
 #include "XScreenGrab.h"
 #include "editor/VYKAudioProcessorEditor.h"
+#include "helpers/EditorPixels.h"
+#include "helpers/HardWatchdog.h"
 #include "helpers/PlainChecks.h"
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
-#include <mutex>
-#include <thread>
 #include <typeinfo>
 
 // The editor as a host shows it: a real top-level window on the virtual X server,
@@ -28,6 +26,10 @@ namespace
 {
 using PlainChecks::check;
 using PlainChecks::checkEqual;
+using EditorPixels::isAmber;
+using EditorPixels::isNear;
+using EditorPixels::isPlateBlue;
+using EditorPixels::writePng;
 
 constexpr int messageLoopLimitMs = 30000; // checked on the message thread
 constexpr int hardLimitMs = 45000;        // checked on its own thread, if the loop itself is stuck
@@ -36,16 +38,6 @@ constexpr int grabAttempts = 25;
 constexpr int grabIntervalMs = 200;
 constexpr int userStepLimitMs = 10000; // per step; only a window that never reacts gets there
 const juce::Point<int> windowPosition { 24, 16 };
-
-bool isAmber (juce::Colour c) { return c.getRed() > 220 && c.getGreen() > 130 && c.getGreen() < 200 && c.getBlue() < 90; }
-bool isPlateBlue (juce::Colour c) { return c.getBlue() > 120 && c.getBlue() > c.getRed() + 60 && c.getBlue() > c.getGreen() + 30; }
-
-bool isNear (juce::Colour actual, juce::Colour expected, int tolerance = 3)
-{
-    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
-           && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-           && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
-}
 
 juce::Image toImage (const XScreenGrab& grab)
 {
@@ -58,54 +50,6 @@ juce::Image toImage (const XScreenGrab& grab)
 
     return image;
 }
-
-void writePng (const juce::Image& image, const juce::String& name)
-{
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots");
-    folder.createDirectory();
-    auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-
-    if (auto stream = file.createOutputStream())
-        juce::PNGImageFormat().writeImageToStream (image, *stream);
-
-    std::cout << "window: wrote " << file.getFullPathName() << std::endl;
-}
-
-/** Ends the process if the message loop never gets to quit, so a stuck window can
-    never hang the test run. */
-class HardWatchdog
-{
-public:
-    HardWatchdog()
-        : thread ([this]
-                  {
-                      std::unique_lock<std::mutex> lock (mutex);
-                      if (! condition.wait_for (lock, std::chrono::milliseconds (hardLimitMs), [this] { return stopped; }))
-                      {
-                          std::cout << "FAILED: the message loop did not finish within " << hardLimitMs << " ms" << std::endl;
-                          std::_Exit (2);
-                      }
-                  })
-    {
-    }
-
-    ~HardWatchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            stopped = true;
-        }
-        condition.notify_all();
-        thread.join();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool stopped = false;
-    std::thread thread;
-};
 
 /** The steps, one per timer tick, each waiting on the window as long as it must. */
 class WindowRun : private juce::Timer
@@ -253,7 +197,7 @@ private:
         }
 
         const auto image = toImage (grab);
-        const bool painted = isNear (image.getPixelAt (2, 2), juce::Colour (0xff0a0b0cu));
+        const bool painted = isNear (image.getPixelAt (2, 2), EditorPixels::barFill);
 
         if (! painted && grabs < grabAttempts)
         {
@@ -320,7 +264,7 @@ private:
             check (matches (colour), what + " at " + at.toString() + " (got " + colour.toDisplayString (false) + ")");
         };
 
-        const auto barFill = [] (juce::Colour c) { return isNear (c, juce::Colour (0xff0a0b0cu)); };
+        const auto barFill = [] (juce::Colour c) { return isNear (c, EditorPixels::barFill); };
         expectPixel ({ 2, 2 }, barFill, "the top bar's fill");
         expectPixel ({ 250, 50 }, barFill, "the top bar's fill between the buttons");
 
@@ -447,7 +391,7 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
-        watchdog = std::make_unique<HardWatchdog>();
+        watchdog = std::make_unique<HardWatchdog> (hardLimitMs);
 
         // Presets and settings go to a folder of this run's own.
         configHome.createDirectory();

@@ -1,6 +1,7 @@
 # Runs the cross-built preset program under Wine and checks, from the build machine's
 # side, that the preset file landed in the prefix's roaming application-data folder,
-# under VordenAudio\VYK\version_1.0.0\Presets.
+# under VordenAudio\VYK\version_1.0.0\Presets, and the settings file VYK.settings
+# beside that Presets folder.
 # cmake -DWINE=<wine> -DPROGRAM=<exe> -DPREFIX=<wine prefix> -P CheckPresetFolder.cmake
 set(preset_name "Wine Roaming Check")
 set(product_folder "VordenAudio/VYK/version_1.0.0/Presets")
@@ -43,5 +44,17 @@ if(preset_exists)
     string(FIND "${preset_text}" "id=\"mix\"" mix_at)
     check("the preset file holds the parameter state" NOT root_at EQUAL -1 AND NOT mix_at EQUAL -1)
 endif()
+
+string(REGEX MATCH "settings file: ([^\r\n]*)" reported "${output}")
+string(TOLOWER "${CMAKE_MATCH_1}" reported_settings)
+string(TOLOWER "C:\\users\\${user_name}\\AppData\\Roaming\\VordenAudio\\VYK\\version_1.0.0\\VYK.settings" expected_settings)
+check("the settings file is the roaming one (got \"${CMAKE_MATCH_1}\", expected \"${expected_settings}\")"
+      reported_settings STREQUAL expected_settings)
+set(settings_file "${roaming_folders}/VordenAudio/VYK/version_1.0.0/VYK.settings")
+set(settings_exists FALSE)
+if(EXISTS "${settings_file}")
+    set(settings_exists TRUE)
+endif()
+check("the settings file exists at ${settings_file}" settings_exists)
 
 finish_checks("preset folder" "the preset did not land in the roaming application-data folder")

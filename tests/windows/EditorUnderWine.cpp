@@ -1,0 +1,516 @@
+// The Windows editor as a user meets it: a real top-level window of the cross-built
+// shared code under Wine on a virtual X server, used through synthetic mouse and key
+// input that Win32 SendInput puts into the system's input queue, so every click and key
+// takes the platform's path into the window. The screen is read back through the
+// desktop's device context, so what is checked is what the window peer painted.
+// Usage: KorvelWineEditor [two-monitors] [--compare-with <Linux window test's snapshot>]
+//   plain: a 1920 x 1040 screen; the first size, 50, 100 and 150 % through the
+//          settings menu, a click that must repaint, the preset menu, the Save dialog
+//          taking a typed name, and closing the editor while a menu or dialog is open.
+//          Writes snapshots/wine-editor-{first,50,100,150}.png and wine-save-dialog.png,
+//          and compares the first paint with the Linux snapshot outside the text.
+//   two-monitors: the first editor on the primary of two monitors.
+
+#include "editor/VYKAudioProcessorEditor.h"
+#include "helpers/EditorPixels.h"
+#include "helpers/PlainChecks.h"
+#include "helpers/WindowTestApplication.h"
+#include "windows/Win32Desktop.h"
+
+#include <functional>
+#include <iostream>
+#include <vector>
+
+namespace
+{
+using EditorPixels::isAmber;
+using EditorPixels::isNear;
+using Win32Desktop::clickOn;
+using Win32Desktop::grabScreen;
+using Win32Desktop::pressKey;
+using Win32Desktop::typeText;
+using PlainChecks::check;
+using PlainChecks::checkEqual;
+
+constexpr int tickMs = 20;
+constexpr int stepLimitMs = 20000;  // per step, reached only by a hang
+constexpr int hardLimitMs = 180000; // the whole run, checked on its own thread
+constexpr int settleMs = 300;       // after input, before looking at the screen
+const juce::Point<int> windowPosition { 24, 16 };
+const juce::String typedPresetName ("Typed Under Wine");
+
+// Comparing with the Linux window test's snapshot of the fresh editor at the same size.
+// Text comes through GDI here and FreeType there, from whatever font each system picks,
+// so the text's own pixels and a margin around them are left out; everything else (artwork, knobs, arcs,
+// segments, plates) must land on the same pixels. A pixel differs when a channel is off
+// by more than the rounding of two renderers' anti-aliasing.
+constexpr int textMarginPx = 4;
+constexpr int channelTolerance = 24;
+constexpr double maxDifferingShare = 0.001;
+
+// Sizes of the display-size presets on a 1920 x 1040 display (the editor sizing tests
+// work them out by hand): 50 %, 100 %, 150 %.
+struct ScaleCase
+{
+    int menuItem; // position among the settings menu's display-size items
+    int width, height;
+    const char* snapshot;
+};
+constexpr ScaleCase scaleCases[] { { 0, 500, 408, "wine-editor-50" },
+                                   { 4, 1276, 1040, "wine-editor-150" },
+                                   { 2, 945, 770, "wine-editor-100" } };
+
+juce::Component* findChildNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return child;
+    return nullptr;
+}
+
+//==============================================================================
+/** A list of steps run from a timer on the message thread. Each step is called every
+    tick until it returns true. */
+class StepRunner : private juce::Timer
+{
+public:
+    using Step = std::function<bool()>;
+
+    StepRunner (std::vector<std::pair<juce::String, Step>> stepsToRun, std::function<void()> onFinishedToUse)
+        : steps (std::move (stepsToRun)), onFinished (std::move (onFinishedToUse))
+    {
+        startTimer (tickMs);
+    }
+
+    /** Milliseconds since the current step began. */
+    juce::uint32 stepTime() const { return juce::Time::getMillisecondCounter() - stepStart; }
+
+private:
+    void timerCallback() override
+    {
+        if (current >= steps.size())
+            return;
+
+        // A step that never finishes is a failure; the run goes on with the next one, so
+        // one fault does not hide the checks after it.
+        const bool timedOut = stepTime() > static_cast<juce::uint32> (stepLimitMs);
+        if (timedOut)
+            check (false, "step \"" + steps[current].first + "\" finished within " + juce::String (stepLimitMs) + " ms");
+
+        if (timedOut || steps[current].second())
+        {
+            ++current;
+            stepStart = juce::Time::getMillisecondCounter();
+        }
+
+        if (current >= steps.size())
+        {
+            stopTimer();
+            onFinished();
+        }
+    }
+
+    std::vector<std::pair<juce::String, Step>> steps;
+    std::function<void()> onFinished;
+    size_t current = 0;
+    juce::uint32 stepStart = juce::Time::getMillisecondCounter();
+};
+
+//==============================================================================
+class WineEditorRun
+{
+public:
+    WineEditorRun (const juce::String& commandLine, std::function<void (int)> onFinished)
+        : arguments (juce::StringArray::fromTokens (commandLine, true)),
+          linuxSnapshot (linuxSnapshotArgument (arguments))
+    {
+        const auto twoMonitors = arguments.contains ("two-monitors");
+
+        // Each run starts as a new user: no presets and no display-size default left by
+        // an earlier run in this prefix.
+        processor.settingsStore.getSettingsFolder().deleteRecursively();
+        std::vector<std::pair<juce::String, StepRunner::Step>> steps;
+        steps.push_back ({ "open the editor", [this] { return openEditor(); } });
+        steps.push_back ({ "the window shows", [this] { return windowShows(); } });
+
+        if (twoMonitors)
+        {
+            steps.push_back ({ "two monitors are reported", [this] { return checkTwoMonitors(); } });
+        }
+        else
+        {
+            steps.push_back ({ "the first paint shows the bar and the lit CLEAN", [this] { return firstPaint(); } });
+            steps.push_back ({ "click SAMPLER", [this] { clickOn (panel().getCharacterButton (1)); return true; } });
+            steps.push_back ({ "a repaint lights SAMPLER and darkens CLEAN on screen", [this] { return samplerLit(); } });
+            steps.push_back ({ "click CLEAN", [this] { clickOn (panel().getCharacterButton (0)); return true; } });
+            steps.push_back ({ "CLEAN is chosen again", [this] { return settled (clean()); } });
+
+            for (const auto& scaleCase : scaleCases)
+            {
+                steps.push_back ({ "open the settings menu", [this] { return openMenuFrom ("Settings"); } });
+                steps.push_back ({ "choose a display size", [this, scaleCase] { return chooseMenuItem (1 + scaleCase.menuItem); } });
+                steps.push_back ({ juce::String (scaleCase.snapshot) + ": the resized window repaints, CLEAN lit where the panel now has it",
+                                   [this, scaleCase] { return scaledEditor (scaleCase); } });
+            }
+
+            steps.push_back ({ "open the preset menu", [this] { return openMenuFrom ("Preset"); } });
+            steps.push_back ({ "the preset menu lists the factory presets", [this] { return presetMenuOpen(); } });
+            steps.push_back ({ "press Escape", [] { pressKey (VK_ESCAPE); return true; } });
+            steps.push_back ({ "the preset menu closes", [this] { return settled (modal() == nullptr); } });
+
+            steps.push_back ({ "open the Save dialog", [this] { return openSaveDialog(); } });
+            steps.push_back ({ "type a name", [this] { return typeName(); } });
+            steps.push_back ({ "snapshot the Save dialog", [this] { return snapshotDialog(); } });
+            steps.push_back ({ "save by Return", [this] { return saveByReturn(); } });
+            // The success message may still be up or may have timed out: either way it
+            // goes with the editor.
+            steps.push_back ({ "close the editor after saving", [this] { closeEditor(); return true; } });
+            steps.push_back ({ "nothing left after saving", [this] { return nothingLeft ("the success message"); } });
+
+            struct Opener { const char* button; const char* what; };
+            for (const auto opener : { Opener { "Save", "the Save dialog" }, Opener { "Preset", "the preset menu" } })
+            {
+                const juce::String what (opener.what);
+                steps.push_back ({ "open another editor", [this] { return openEditor(); } });
+                steps.push_back ({ "its window shows", [this] { return windowShows(); } });
+                steps.push_back ({ "open " + what, [this, opener] { return openMenuFrom (opener.button); } });
+                steps.push_back ({ "close the editor under " + what, [this, what] { return closeUnderModal (what); } });
+                steps.push_back ({ "nothing left of " + what, [this, what] { return nothingLeft (what); } });
+            }
+        }
+
+        steps.push_back ({ "close", [this] { closeEditor(); return true; } });
+        runner = std::make_unique<StepRunner> (std::move (steps), [onFinished] { onFinished (PlainChecks::finish ("wine editor")); });
+    }
+
+    ~WineEditorRun()
+    {
+        runner.reset();
+        closeEditor();
+    }
+
+private:
+    VYKAudioProcessorEditor& editor() { return *korvelEditor; }
+    VYKGUI& panel() { return korvelEditor->getMainPanel(); }
+    static juce::Component* modal() { return juce::Component::getCurrentlyModalComponent(); }
+
+    /** True once the condition holds and the screen has had time to follow. */
+    bool settled (bool condition)
+    {
+        if (! condition)
+        {
+            settleStart = 0;
+            return false;
+        }
+        if (settleStart == 0)
+            settleStart = juce::Time::getMillisecondCounter();
+        if (juce::Time::getMillisecondCounter() - settleStart < static_cast<juce::uint32> (settleMs))
+            return false;
+        settleStart = 0;
+        return true;
+    }
+
+    bool clean() { return panel().getCharacterButton (0).getToggleState(); }
+
+    juce::Image grabEditor() { return grabScreen (editor().getScreenBounds()); }
+
+    juce::Point<int> segmentFace (juce::Component& button)
+    {
+        const auto b = editor().getLocalArea (&button, button.getLocalBounds());
+        return { b.getX() + b.getWidth() / 8, b.getCentreY() };
+    }
+
+    bool openEditor()
+    {
+        processor.savedWindowSizeSet.exchange (false);
+        editorHolder.reset (processor.createEditorIfNeeded());
+        korvelEditor = dynamic_cast<VYKAudioProcessorEditor*> (editorHolder.get());
+        check (korvelEditor != nullptr, "the processor makes the product's editor");
+        if (korvelEditor == nullptr)
+            return false;
+
+        // As a host's own view does: a plain top-level window, placed, then shown.
+        editor().setTopLeftPosition (windowPosition);
+        editor().addToDesktop (0);
+        editor().setVisible (true);
+        return true;
+    }
+
+    bool windowShows()
+    {
+        if (! editor().isShowing() || editor().getPeer() == nullptr)
+            return false;
+
+        checkEqual (editor().getWidth(), 945, "the first editor's width on a 1920 x 1040 display");
+        checkEqual (editor().getHeight(), 770, "the first editor's height on a 1920 x 1040 display");
+        checkEqual (editor().getPeer()->getBounds().getWidth(), 945, "the window's width");
+        checkEqual (editor().getPeer()->getBounds().getHeight(), 770, "the window's height");
+        return true;
+    }
+
+    bool checkTwoMonitors()
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        checkEqual (displays.displays.size(), 2, "displays reported");
+        check (displays.getPrimaryDisplay() != nullptr && displays.getPrimaryDisplay()->totalArea == juce::Rectangle<int> (0, 0, 1920, 1040),
+               "the 1920 x 1040 screen is the primary display");
+        return true;
+    }
+
+    /** The screen shows a state once a grab shows it; a slow machine only takes more
+        grabs, and a window that never repaints runs into the step's limit. */
+    bool firstPaint()
+    {
+        if (! settled (true))
+            return false;
+
+        const auto image = grabEditor();
+        const auto cleanFace = segmentFace (panel().getCharacterButton (0));
+        if (! isNear (image.getPixelAt (2, 2), EditorPixels::barFill) || ! isAmber (image.getPixelAt (cleanFace.x, cleanFace.y)))
+            return false;
+
+        EditorPixels::writePng (image, "wine-editor-first");
+        compareWithLinux (image);
+        return true;
+    }
+
+    /** The fresh editor on screen against the Linux window test's grab of it. */
+    void compareWithLinux (const juce::Image& image)
+    {
+        if (linuxSnapshot == juce::File())
+            return;
+
+        const auto linuxImage = juce::ImageFileFormat::loadFrom (linuxSnapshot);
+        check (linuxImage.isValid(), "the Linux snapshot loads from " + linuxSnapshot.getFullPathName());
+        if (! linuxImage.isValid())
+            return;
+        check (linuxImage.getBounds() == image.getBounds(), "the Linux snapshot has the Windows editor's size (" + linuxImage.getBounds().toString() + ")");
+        if (linuxImage.getBounds() != image.getBounds())
+            return;
+
+        const auto mask = Win32Desktop::textMaskOf (editor(), textMarginPx);
+        int compared = 0, differing = 0, differingInText = 0;
+        juce::int64 differenceSum = 0;
+        juce::Image differences (juce::Image::RGB, image.getWidth(), image.getHeight(), true);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto a = image.getPixelAt (x, y);
+                const auto b = linuxImage.getPixelAt (x, y);
+                const int d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+
+                if (mask[static_cast<size_t> (y * image.getWidth() + x)])
+                {
+                    differingInText += d > channelTolerance ? 1 : 0;
+                    differences.setPixelAt (x, y, d > channelTolerance ? juce::Colours::cornflowerblue : juce::Colours::darkblue);
+                    continue;
+                }
+
+                ++compared;
+                differenceSum += d;
+                if (d > channelTolerance)
+                {
+                    ++differing;
+                    differences.setPixelAt (x, y, juce::Colours::white);
+                }
+            }
+
+        const auto share = static_cast<double> (differing) / juce::jmax (1, compared);
+        std::cout << "compared with Linux outside text: " << compared << " pixels (" << (100.0 * compared / (image.getWidth() * image.getHeight()))
+                  << " % of the window), " << differing << " differ by more than " << channelTolerance << " (" << 100.0 * share
+                  << " %), mean difference " << static_cast<double> (differenceSum) / juce::jmax (1, compared) << " levels; "
+                  << differingInText << " text pixels differ" << std::endl;
+        EditorPixels::writePng (differences, "wine-linux-differences");
+        check (share <= maxDifferingShare, "the layout outside text matches Linux (" + juce::String (100.0 * share, 3) + " % of pixels differ)");
+    }
+
+    /** Without a repaint after the click the screen would keep showing CLEAN. */
+    bool samplerLit()
+    {
+        if (! settled (panel().getCharacterButton (1).getToggleState()))
+            return false;
+
+        const auto image = grabEditor();
+        const auto sampler = segmentFace (panel().getCharacterButton (1));
+        const auto cleanFace = segmentFace (panel().getCharacterButton (0));
+        return isAmber (image.getPixelAt (sampler.x, sampler.y)) && ! isAmber (image.getPixelAt (cleanFace.x, cleanFace.y));
+    }
+
+    bool openMenuFrom (const juce::String& buttonName)
+    {
+        if (! menuRequested)
+        {
+            auto* button = findChildNamed (editor().getMenuBar(), buttonName);
+            check (button != nullptr, "the top bar has a " + buttonName + " button");
+            if (button == nullptr)
+                return true;
+            clickOn (*button);
+            menuRequested = true;
+            return false;
+        }
+
+        if (! settled (modal() != nullptr && modal() != &editor()))
+            return false;
+
+        menuRequested = false;
+        return true;
+    }
+
+    /** Clicks the menu's item at a position among its rows (the header is row 0). */
+    bool chooseMenuItem (int row)
+    {
+        auto* menu = modal();
+        check (menu != nullptr && menu->getNumChildComponents() > row, "the open menu has row " + juce::String (row));
+        if (menu == nullptr || menu->getNumChildComponents() <= row)
+            return true;
+
+        clickOn (*menu->getChildComponent (row));
+        return true;
+    }
+
+    bool scaledEditor (const ScaleCase& scaleCase)
+    {
+        if (! settled (modal() == nullptr && editor().getWidth() == scaleCase.width))
+            return false;
+
+        if (! scaledSizeChecked)
+        {
+            checkEqual (editor().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the editor's height");
+            checkEqual (editor().getPeer()->getBounds().getWidth(), scaleCase.width, juce::String (scaleCase.snapshot) + ": the window's width");
+            checkEqual (editor().getPeer()->getBounds().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the window's height");
+            scaledSizeChecked = true;
+        }
+
+        // A window that was resized but not repainted keeps the old picture: the lit
+        // segment and the bar's right end would be elsewhere.
+        const auto image = grabEditor();
+        const auto face = segmentFace (panel().getCharacterButton (0));
+        if (! isAmber (image.getPixelAt (face.x, face.y)) || ! isNear (image.getPixelAt (scaleCase.width - 3, 2), EditorPixels::barFill))
+            return false;
+
+        EditorPixels::writePng (image, scaleCase.snapshot);
+        scaledSizeChecked = false;
+        return true;
+    }
+
+    bool presetMenuOpen()
+    {
+        auto* menu = modal();
+        check (menu != nullptr && menu->isOnDesktop(), "the preset menu is a window of its own");
+        check (menu != nullptr && menu->getNumChildComponents() > 10, "the preset menu shows its rows");
+        return true;
+    }
+
+    bool openSaveDialog()
+    {
+        if (! openMenuFrom ("Save"))
+            return false;
+
+        auto* dialog = dynamic_cast<juce::AlertWindow*> (modal());
+        check (dialog != nullptr, "Save opens a dialog");
+        return true;
+    }
+
+    bool typeName()
+    {
+        auto* dialog = dynamic_cast<juce::AlertWindow*> (modal());
+        if (dialog == nullptr)
+            return true;
+
+        // Select what the dialog proposes and type over it, as a user does.
+        pressKey ('A', VK_CONTROL);
+        typeText (typedPresetName);
+        return true;
+    }
+
+    bool snapshotDialog()
+    {
+        auto* dialog = dynamic_cast<juce::AlertWindow*> (modal());
+        if (dialog == nullptr)
+            return true;
+
+        if (! settled (dialog->getTextEditorContents ("presetName") == typedPresetName))
+            return false;
+
+        EditorPixels::writePng (grabScreen (dialog->getScreenBounds()), "wine-save-dialog");
+        return true;
+    }
+
+    bool saveByReturn()
+    {
+        if (! returnPressed)
+        {
+            pressKey (VK_RETURN);
+            returnPressed = true;
+            return false;
+        }
+
+        const auto file = processor.settingsStore.getUserPresetsFolder().getChildFile (typedPresetName + ".xml");
+        if (! settled (file.existsAsFile()))
+            return false;
+
+        check (file.loadFileAsString().contains ("<PARAMETERS"), "the typed name's preset file holds the state");
+        checkEqual (processor.getCurrentPresetName(), typedPresetName, "the typed name is the current preset");
+        return true;
+    }
+
+    bool closeUnderModal (const juce::String& what)
+    {
+        check (modal() != nullptr && modal() != &editor(), what + " is open when the editor closes");
+        closeEditor();
+        return true;
+    }
+
+    /** The menu or dialog goes with the editor; nothing is left on the desktop. */
+    bool nothingLeft (const juce::String& what)
+    {
+        if (! settled (true))
+            return false;
+
+        check (modal() == nullptr, "nothing modal is left after the editor closed over " + what);
+        checkEqual (juce::Desktop::getInstance().getNumComponents(), 0, "windows left after the editor closed over " + what);
+        return true;
+    }
+
+    void closeEditor()
+    {
+        if (editorHolder != nullptr && editorHolder->isOnDesktop())
+            editorHolder->removeFromDesktop();
+
+        editorHolder.reset();
+        korvelEditor = nullptr;
+    }
+
+    static juce::File linuxSnapshotArgument (const juce::StringArray& arguments)
+    {
+        const auto at = arguments.indexOf ("--compare-with");
+        return at >= 0 ? juce::File (arguments[at + 1].unquoted()) : juce::File();
+    }
+
+    const juce::StringArray arguments;
+    const juce::File linuxSnapshot;
+    VYKAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editorHolder;
+    VYKAudioProcessorEditor* korvelEditor = nullptr;
+    std::unique_ptr<StepRunner> runner;
+    juce::uint32 settleStart = 0;
+    bool menuRequested = false;
+    bool returnPressed = false;
+    bool scaledSizeChecked = false;
+};
+} // namespace
+
+class KorvelWineEditorApplication : public WindowTestApplication<WineEditorRun>
+{
+public:
+    KorvelWineEditorApplication() : WindowTestApplication ("KorvelWineEditor", hardLimitMs) {}
+};
+
+// A console program's main, so the checks print to the terminal that runs Wine; the
+// framework's own macro would make a GUI program's WinMain.
+int main()
+{
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new KorvelWineEditorApplication(); };
+    return juce::JUCEApplicationBase::main();
+}
