@@ -170,6 +170,9 @@ public:
     std::atomic<bool> undoRedoInProgress { false };
     bool undoStepOpen = false;
     juce::ValueTree undoBeforeState;
+    // The packed after-state of the newest recorded step; the next step's before-state
+    // shares it when they are the same. Guarded by undoLock.
+    std::shared_ptr<const juce::MemoryBlock> newestUndoState;
     std::atomic<bool> savedWindowSizeSet { false };
     std::atomic<float> savedWindowWidth { 1136.0f };
     std::atomic<float> savedWindowHeight { 800.0f };
