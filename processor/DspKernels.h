@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ChainMath.h"
 #include "CharacterSettings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 /** The signal chain's per-sample formulas on explicit state. The processor's building
     blocks (antiAliasFilter, quantizeSample, ...) apply them to its members; processBlock
@@ -91,7 +93,7 @@ struct Shaper
         {
             // Normalised by tanh (k), so that full scale stays at full scale.
             saturationGain = settings.saturation * saturationDepth + 1.0f;
-            saturationNorm = std::max (tanhf (saturationGain), minimumSaturationNorm);
+            saturationNorm = std::max (ChainMath::tanh (saturationGain), minimumSaturationNorm);
         }
     }
 };
@@ -102,19 +104,74 @@ inline float shape (float x, const CharacterSettings& settings, const Shaper& sh
     if (settings.curve > 0.0f)
     {
         const float sign = x < 0.0f ? -1.0f : 1.0f;
-        x = sign * powf (std::abs (x), shaper.curveExponent);
+        x = sign * ChainMath::pow (x, shaper.curveExponent);
     }
 
     if (settings.asymmetry > 0.0f)
         x = x >= 0.0f ? x * (1.0f + settings.asymmetry) : x * (1.0f - settings.asymmetry);
 
     if (settings.saturation > 0.0f)
-        x = tanhf (shaper.saturationGain * x) / shaper.saturationNorm;
+        x = ChainMath::tanh (shaper.saturationGain * x) / shaper.saturationNorm;
 
     if (character == broken)
         x = x + x * brokenCubicAmount * x * x;
 
     return finiteOrZero (x);
+}
+
+inline __m128 finiteOrZero (__m128 values) noexcept
+{
+    const __m128 magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), values);
+    return _mm_and_ps (_mm_cmplt_ps (magnitude, _mm_set1_ps (std::numeric_limits<float>::infinity())), values);
+}
+
+inline __m128 select (__m128 mask, __m128 ifTrue, __m128 ifFalse) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, ifTrue), _mm_andnot_ps (mask, ifFalse));
+}
+
+/** shape() on four samples, with the same operations in the same order: each lane comes
+    out bit for bit as the scalar form would give it. */
+inline __m128 shape (__m128 x, const CharacterSettings& settings, const Shaper& shaper, int character) noexcept
+{
+    const __m128 zero = _mm_setzero_ps();
+
+    if (settings.curve > 0.0f)
+    {
+        const __m128 sign = select (_mm_cmplt_ps (x, zero), _mm_set1_ps (-1.0f), _mm_set1_ps (1.0f));
+        x = _mm_mul_ps (sign, ChainMath::pow (x, shaper.curveExponent));
+    }
+
+    if (settings.asymmetry > 0.0f)
+        x = select (_mm_cmpge_ps (x, zero), _mm_mul_ps (x, _mm_set1_ps (1.0f + settings.asymmetry)),
+                    _mm_mul_ps (x, _mm_set1_ps (1.0f - settings.asymmetry)));
+
+    if (settings.saturation > 0.0f)
+        x = _mm_div_ps (ChainMath::tanh (_mm_mul_ps (_mm_set1_ps (shaper.saturationGain), x)), _mm_set1_ps (shaper.saturationNorm));
+
+    if (character == broken)
+        x = _mm_add_ps (x, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (x, _mm_set1_ps (brokenCubicAmount)), x), x));
+
+    return finiteOrZero (x);
+}
+
+/** The stateless front of the chain over numSamples samples: out[i] = shape (input i made
+    finite, times the drive gain), with the gain gains[i], or constantGain when gains is
+    null. Four samples at a time, the rest one by one; the results equal the scalar ones. */
+inline void shapeBlock (const float* input, const float* gains, float constantGain, float* out, int numSamples,
+                        const CharacterSettings& settings, const Shaper& shaper, int character) noexcept
+{
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m128 gain = gains != nullptr ? _mm_loadu_ps (gains + i) : _mm_set1_ps (constantGain);
+        const __m128 x = _mm_mul_ps (finiteOrZero (_mm_loadu_ps (input + i)), gain);
+        _mm_storeu_ps (out + i, shape (x, settings, shaper, character));
+    }
+
+    for (; i < numSamples; ++i)
+        out[i] = shape (finiteOrZero (input[i]) * (gains != nullptr ? gains[i] : constantGain), settings, shaper, character);
 }
 
 //==============================================================================

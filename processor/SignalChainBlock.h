@@ -62,7 +62,7 @@ inline float lowPassCoefficient (float ratio, float rateHz, float sampleRateHz) 
 {
     const float cutoff = ratio * rateHz;
     const float limited = cutoff < minimumCutoffHz ? minimumCutoffHz : std::min (maximumCutoffShare * sampleRateHz, cutoff);
-    return expf (limited * minusTwoPi / sampleRateHz);
+    return ChainMath::exp (limited * minusTwoPi / sampleRateHz);
 }
 
 /** What processBlock reads once per block. */
@@ -146,6 +146,12 @@ void forEachChannel (int numInputs, Slot& first, Slot& second, Body&& body) noex
     }
 }
 
+/** The drive gain a sample uses: never below -80 dB, which the makeup gain inverts. */
+inline float driveGainOf (float smoothedDrive) noexcept
+{
+    return std::isnan (smoothedDrive) ? minimumDriveGain : std::max (smoothedDrive, minimumDriveGain);
+}
+
 /** The values a sample derives from the eight smoothed parameters. The costly ones (the
     two filter poles, the hold interval, the alias weight and the makeup gain) are pure
     functions of one smoothed value each, so update recomputes each only when its input
@@ -179,7 +185,7 @@ struct SampleValues
         const float newRate = clampRate (smoothedRate, sampleRate);
         jitter = std::clamp (smoothedJitter * settings.jitterScale, 0.0f, maximumJitter);
         const float newAlias = VYKAudioProcessor::clampUnit (smoothedAlias);
-        const float newDriveGain = std::isnan (smoothedDrive) ? minimumDriveGain : std::max (smoothedDrive, minimumDriveGain);
+        const float newDriveGain = driveGainOf (smoothedDrive);
         noiseAmp = smoothedNoise * settings.noiseScale;
         addNoise = noiseAmp > audibleNoiseGain;
         mix = smoothedMix;
@@ -198,14 +204,14 @@ struct SampleValues
         if (newAlias != alias)
         {
             alias = newAlias;
-            aliasWeight = powf (alias, aliasCurve);
+            aliasWeight = ChainMath::pow (alias, aliasCurve);
             reconstructionShare = (1.0f - alias) * settings.reconstructionBlend;
         }
 
         if (newDriveGain != driveGain)
         {
             driveGain = newDriveGain;
-            makeup = powf (driveGain, makeupExponent);
+            makeup = ChainMath::pow (driveGain, makeupExponent);
         }
     }
 };
@@ -248,6 +254,14 @@ template <int fixedChannels, bool ramping>
 void runChain (VYKAudioProcessor& p, float* const* channelData, int numInputs, int numSamples,
                const BlockSetup& block) noexcept
 {
+    // With one or two channels the shaping, which keeps no state, runs ahead over a piece of
+    // the block at a time, four samples at once, into the scratch; the loop below reads it.
+    constexpr bool shapeAhead = fixedChannels == 1 || fixedChannels == 2;
+    const int pieceLength = static_cast<int> (p.shapingScratch.size() / 3);
+    float* const shapedInput[2] { p.shapingScratch.data(), p.shapingScratch.data() + pieceLength };
+    float* const driveGains = p.shapingScratch.data() + 2 * pieceLength;
+    auto driveAhead = p.driveSmoother;
+
     const CharacterSettings& settings = block.settings;
     const double sampleRate = p.dspSampleRate;
     const float sampleRateHz = static_cast<float> (std::max (sampleRate, 1.0));
@@ -267,94 +281,116 @@ void runChain (VYKAudioProcessor& p, float* const* channelData, int numInputs, i
     if constexpr (! ramping)
         smoothers.advance (v, settings, sampleRate, sampleRateHz);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int pieceStart = 0; pieceStart < numSamples; pieceStart += pieceLength)
     {
-        if constexpr (ramping)
-            smoothers.advance (v, settings, sampleRate, sampleRateHz);
+        const int pieceEnd = std::min (numSamples, pieceStart + pieceLength);
 
-        if (! std::isfinite (holdCounter))
-            holdCounter = 0.0;
-
-        holdCounter = std::min (holdCounter, v.pendingHoldLimit);
-
-        first.dry = first.preHold = 0.0f;
-        second.dry = second.preHold = 0.0f;
-
-        forEachChannel<fixedChannels> (numInputs, first, second, [&] (int channel, Slot& slot)
+        if constexpr (shapeAhead)
         {
-            const float u = DspKernels::finiteOrZero (channelData[channel][i]);
-            slot.dry = u;
-            const float shaped = DspKernels::shape (u * v.driveGain, settings, block.shaper, block.character);
-            const float filtered = DspKernels::antiAlias (slot.antiAlias1, slot.antiAlias2, shaped, v.preFilterPole);
-            slot.preHold = (shaped - filtered) * v.aliasWeight + filtered;
-        });
+            if constexpr (ramping)
+                for (int i = pieceStart; i < pieceEnd; ++i)
+                    driveGains[i - pieceStart] = driveGainOf (driveAhead.getNextValue());
 
-        if (holdCounter <= 0.0)
+            for (int channel = 0; channel < fixedChannels; ++channel)
+                DspKernels::shapeBlock (channelData[channel] + pieceStart, ramping ? driveGains : nullptr, v.driveGain,
+                                        shapedInput[channel], pieceEnd - pieceStart, settings, block.shaper, block.character);
+        }
+
+        for (int i = pieceStart; i < pieceEnd; ++i)
         {
-            forEachChannel<fixedChannels> (numInputs, first, second, [&] (int, Slot& slot)
+            if constexpr (ramping)
+                smoothers.advance (v, settings, sampleRate, sampleRateHz);
+
+            if (! std::isfinite (holdCounter))
+                holdCounter = 0.0;
+
+            holdCounter = std::min (holdCounter, v.pendingHoldLimit);
+
+            first.dry = first.preHold = 0.0f;
+            second.dry = second.preHold = 0.0f;
+
+            forEachChannel<fixedChannels> (numInputs, first, second, [&] (int channel, Slot& slot)
             {
-                slot.held = DspKernels::quantize (slot.preHold, block.bits, block.quantize, block.dither, random);
+                const float u = DspKernels::finiteOrZero (channelData[channel][i]);
+                slot.dry = u;
+                float shaped;
+
+                if constexpr (shapeAhead)
+                    shaped = shapedInput[channel][i - pieceStart];
+                else
+                    shaped = DspKernels::shape (u * v.driveGain, settings, block.shaper, block.character);
+
+                const float filtered = DspKernels::antiAlias (slot.antiAlias1, slot.antiAlias2, shaped, v.preFilterPole);
+                slot.preHold = (shaped - filtered) * v.aliasWeight + filtered;
             });
 
-            const float r1 = DspKernels::nextRandom (random);
-            double step = (1.0 + static_cast<double> (std::min (jitterSpread * v.jitter, maximumJitterSpread) * r1))
-                          * static_cast<double> (v.perHold);
-
-            if (settings.glitchChance > 0.0f)
+            if (holdCounter <= 0.0)
             {
-                const float chance = (std::min (v.jitter, 1.0f) + glitchChanceOffset) * settings.glitchChance;
-                const float r2 = DspKernels::nextRandom (random);
-
-                if (chance > (r2 + 1.0f) * 0.5f)
+                forEachChannel<fixedChannels> (numInputs, first, second, [&] (int, Slot& slot)
                 {
-                    const float r3 = DspKernels::nextRandom (random);
-                    step *= static_cast<double> ((r3 + 1.0f) * 0.5f * glitchStretchRange + glitchStretchMinimum);
+                    slot.held = DspKernels::quantize (slot.preHold, block.bits, block.quantize, block.dither, random);
+                });
+
+                const float r1 = DspKernels::nextRandom (random);
+                double step = (1.0 + static_cast<double> (std::min (jitterSpread * v.jitter, maximumJitterSpread) * r1))
+                              * static_cast<double> (v.perHold);
+
+                if (settings.glitchChance > 0.0f)
+                {
+                    const float chance = (std::min (v.jitter, 1.0f) + glitchChanceOffset) * settings.glitchChance;
+                    const float r2 = DspKernels::nextRandom (random);
+
+                    if (chance > (r2 + 1.0f) * 0.5f)
+                    {
+                        const float r3 = DspKernels::nextRandom (random);
+                        step *= static_cast<double> ((r3 + 1.0f) * 0.5f * glitchStretchRange + glitchStretchMinimum);
+                    }
                 }
+
+                holdCounter += std::max (step, 1.0);
             }
 
-            holdCounter += std::max (step, 1.0);
-        }
+            holdCounter -= 1.0;
 
-        holdCounter -= 1.0;
+            const bool crossfading = crossfadeRemaining > 0;
+            float crossfadeWeight = 1.0f;
 
-        const bool crossfading = crossfadeRemaining > 0;
-        float crossfadeWeight = 1.0f;
-
-        if (crossfading && crossfadeLength > 0)
-        {
-            const float a = 1.0f - static_cast<float> (crossfadeRemaining) / static_cast<float> (crossfadeLength);
-            crossfadeWeight = (3.0f - 2.0f * a) * (a * a);
-        }
-
-        forEachChannel<fixedChannels> (numInputs, first, second, [&] (int channel, Slot& slot)
-        {
-            const float h = slot.held;
-            const float reconstructed = DspKernels::onePole (slot.reconstruction, h, v.reconstructionPole);
-            float y = ((reconstructed - h) * v.reconstructionShare + h) * v.makeup;
-
-            if (v.addNoise)
-                y = y + DspKernels::colourNoise (DspKernels::nextRandom (random), block.character, slot.noiseColour) * v.noiseAmp;
-
-            if (block.character == DspKernels::broken)
+            if (crossfading && crossfadeLength > 0)
             {
-                const float envelope = std::min (1.0f, crackleEnvelopeGain * std::abs (y));
-                const float r = DspKernels::nextRandom (random);
-                y = y + (v.jitter + crackleJitterOffset) * crackleDepth * envelope * r;
+                const float a = 1.0f - static_cast<float> (crossfadeRemaining) / static_cast<float> (crossfadeLength);
+                crossfadeWeight = (3.0f - 2.0f * a) * (a * a);
             }
 
-            float out = DspKernels::dcBlock (DspKernels::finiteOrZero (y), slot.dcInput, slot.dcOutput, dcPole);
+            forEachChannel<fixedChannels> (numInputs, first, second, [&] (int channel, Slot& slot)
+            {
+                const float h = slot.held;
+                const float reconstructed = DspKernels::onePole (slot.reconstruction, h, v.reconstructionPole);
+                float y = ((reconstructed - h) * v.reconstructionShare + h) * v.makeup;
+
+                if (v.addNoise)
+                    y = y + DspKernels::colourNoise (DspKernels::nextRandom (random), block.character, slot.noiseColour) * v.noiseAmp;
+
+                if (block.character == DspKernels::broken)
+                {
+                    const float envelope = std::min (1.0f, crackleEnvelopeGain * std::abs (y));
+                    const float r = DspKernels::nextRandom (random);
+                    y = y + (v.jitter + crackleJitterOffset) * crackleDepth * envelope * r;
+                }
+
+                float out = DspKernels::dcBlock (DspKernels::finiteOrZero (y), slot.dcInput, slot.dcOutput, dcPole);
+
+                if (crossfading)
+                    out = slot.crossfadeFrom + (out - slot.crossfadeFrom) * crossfadeWeight;
+
+                slot.lastOutput = out;
+
+                const float d = slot.dry;
+                channelData[channel][i] = DspKernels::finiteOrZero (d + ((d + (out - d) * v.mix) * v.outGain - d) * v.power);
+            });
 
             if (crossfading)
-                out = slot.crossfadeFrom + (out - slot.crossfadeFrom) * crossfadeWeight;
-
-            slot.lastOutput = out;
-
-            const float d = slot.dry;
-            channelData[channel][i] = DspKernels::finiteOrZero (d + ((d + (out - d) * v.mix) * v.outGain - d) * v.power);
-        });
-
-        if (crossfading)
-            --crossfadeRemaining;
+                --crossfadeRemaining;
+        }
     }
 
     first.store (p, 0);
