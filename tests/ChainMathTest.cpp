@@ -1,4 +1,5 @@
 #include "processor/ChainMath.h"
+#include "processor/MultiplicativeRamp.h"
 
 #include <gtest/gtest.h>
 
@@ -264,4 +265,58 @@ TEST (ChainMath, PassesInfinityAndNanThroughLikeTheStandardFunctions)
     EXPECT_TRUE (std::isnan (ChainMath::pow (nan, 0.72f)));
     EXPECT_TRUE (std::isnan (ChainMath::tanh (nan)));
     EXPECT_TRUE (std::isnan (ChainMath::tanh (-nan)));
+}
+
+TEST (MultiplicativeRamp, MovesByEqualRatiosAndLandsOnTheTarget)
+{
+    struct Case
+    {
+        const char* name;
+        float from, to;
+        int steps;
+    };
+
+    // Drive and output gains across their ranges, and a rate ramp; 1200 steps = 25 ms at 48 kHz.
+    const Case cases[] { { "drive 0 -> 24 dB", 1.0f, 15.848932f, 1200 },
+                         { "output +12 -> -24 dB", 3.9810717f, 0.063095734f, 1200 },
+                         { "rate 250 -> 96000 Hz", 250.0f, 96000.0f, 1102 },
+                         { "one step", 0.5f, 2.0f, 1 } };
+
+    for (const auto& c : cases)
+    {
+        MultiplicativeRamp ramp (c.from);
+        ramp.reset (static_cast<double> (c.steps), 1.0);
+        ramp.setTargetValue (c.to);
+
+        for (int i = 1; i <= c.steps; ++i)
+        {
+            const float value = ramp.getNextValue();
+            // The exact geometric ramp, in double: a float factor carries a relative error
+            // of at most 2^-24, compounded over the steps taken.
+            const double exact = static_cast<double> (c.from) * std::pow (static_cast<double> (c.to) / static_cast<double> (c.from),
+                                                                           static_cast<double> (i) / c.steps);
+            ASSERT_NEAR (static_cast<double> (value) / exact, 1.0, 2.0e-7 * i + 1.0e-6) << c.name << ", step " << i;
+        }
+
+        EXPECT_EQ (ramp.getCurrentValue(), c.to) << c.name;
+        EXPECT_FALSE (ramp.isSmoothing()) << c.name;
+        EXPECT_EQ (ramp.getNextValue(), c.to) << c.name;
+    }
+}
+
+TEST (MultiplicativeRamp, TakesTheLimitsOfTheStandardFormulaAtZeroAndInfinity)
+{
+    // The framework's ramp forms exp ((log |to| - log |from|) / steps); these are its limits.
+    EXPECT_EQ (ChainMath::rampFactor (1.0f, infinity, 100), infinity);
+    EXPECT_EQ (ChainMath::rampFactor (infinity, 1.0f, 100), 0.0f);
+    EXPECT_EQ (ChainMath::rampFactor (0.0f, 1.0f, 100), infinity);
+    EXPECT_EQ (ChainMath::rampFactor (1.0f, 0.0f, 100), 0.0f);
+    EXPECT_TRUE (std::isnan (ChainMath::rampFactor (infinity, infinity, 100)));
+    EXPECT_TRUE (std::isnan (ChainMath::rampFactor (1.0f, std::numeric_limits<float>::quiet_NaN(), 100)));
+    EXPECT_EQ (ChainMath::rampFactor (3.0f, 3.0f, 100), 1.0f);
+
+    MultiplicativeRamp ramp (1.0f);
+    ramp.reset (48000.0, 0.025);
+    ramp.setTargetValue (infinity);
+    EXPECT_EQ (ramp.getNextValue(), infinity);
 }
