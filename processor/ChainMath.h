@@ -44,7 +44,7 @@ constexpr double roundingShift = 6755399441055744.0; // 1.5 x 2^52: adding it ro
 constexpr double exponentLimit = 200.0;              // 2^+-200 is inf or 0 in a float
 constexpr double smallTanh = 0.0625;                 // below it tanh runs its own series
 
-/** The two lane types share these operations; Scalar wraps one double, Pair two. */
+/** The two lane types share these operations; Scalar wraps one double, Quad four. */
 struct Scalar
 {
     double v;
@@ -81,31 +81,53 @@ struct Scalar
     Scalar plusBits (std::uint64_t n) const noexcept { return fromBits (bits() + n); }
 };
 
-struct Pair
+/** Four doubles in two SSE2 registers. Each operation runs on both halves side by side, so
+    the processor has two independent chains to overlap. */
+struct Quad
 {
-    __m128d v;
-    using Mask = __m128d;
+    __m128d lo, hi;
 
-    static Pair of (double x) noexcept { return { _mm_set1_pd (x) }; }
-    friend Pair operator+ (Pair a, Pair b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
-    friend Pair operator- (Pair a, Pair b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
-    friend Pair operator* (Pair a, Pair b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
-    friend Pair operator/ (Pair a, Pair b) noexcept { return { _mm_div_pd (a.v, b.v) }; }
-    friend Mask operator< (Pair a, Pair b) noexcept { return _mm_cmplt_pd (a.v, b.v); }
-    friend Mask operator> (Pair a, Pair b) noexcept { return _mm_cmpgt_pd (a.v, b.v); }
-    static Pair select (Mask m, Pair a, Pair b) noexcept { return { _mm_or_pd (_mm_and_pd (m, a.v), _mm_andnot_pd (m, b.v)) }; }
-    static Mask unordered (Pair a, Pair b) noexcept { return _mm_cmpunord_pd (a.v, b.v); }
+    struct Mask
+    {
+        __m128d lo, hi;
+    };
 
     static __m128i mask64 (std::uint64_t m) noexcept { return _mm_set1_epi64x (static_cast<long long> (m)); }
-    Pair withBits (std::uint64_t andMask, std::uint64_t orMask) const noexcept
+    static __m128d pick (__m128d m, __m128d a, __m128d b) noexcept { return _mm_or_pd (_mm_and_pd (m, a), _mm_andnot_pd (m, b)); }
+    static __m128d bitAndOr (__m128d v, __m128i andMask, __m128i orMask) noexcept
     {
-        const __m128i b = _mm_castpd_si128 (v);
-        return { _mm_castsi128_pd (_mm_or_si128 (_mm_and_si128 (b, mask64 (andMask)), mask64 (orMask))) };
+        return _mm_castsi128_pd (_mm_or_si128 (_mm_and_si128 (_mm_castpd_si128 (v), andMask), orMask));
     }
-    Pair orBitsOf (Pair other) const noexcept { return { _mm_or_pd (v, other.v) }; }
-    Pair shiftedRight (int n) const noexcept { return { _mm_castsi128_pd (_mm_srli_epi64 (_mm_castpd_si128 (v), n)) }; }
-    Pair shiftedLeft (int n) const noexcept { return { _mm_castsi128_pd (_mm_slli_epi64 (_mm_castpd_si128 (v), n)) }; }
-    Pair plusBits (std::uint64_t n) const noexcept { return { _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (v), mask64 (n))) }; }
+
+    static Quad of (double x) noexcept { return { _mm_set1_pd (x), _mm_set1_pd (x) }; }
+    friend Quad operator+ (Quad a, Quad b) noexcept { return { _mm_add_pd (a.lo, b.lo), _mm_add_pd (a.hi, b.hi) }; }
+    friend Quad operator- (Quad a, Quad b) noexcept { return { _mm_sub_pd (a.lo, b.lo), _mm_sub_pd (a.hi, b.hi) }; }
+    friend Quad operator* (Quad a, Quad b) noexcept { return { _mm_mul_pd (a.lo, b.lo), _mm_mul_pd (a.hi, b.hi) }; }
+    friend Quad operator/ (Quad a, Quad b) noexcept { return { _mm_div_pd (a.lo, b.lo), _mm_div_pd (a.hi, b.hi) }; }
+    friend Mask operator< (Quad a, Quad b) noexcept { return { _mm_cmplt_pd (a.lo, b.lo), _mm_cmplt_pd (a.hi, b.hi) }; }
+    friend Mask operator> (Quad a, Quad b) noexcept { return { _mm_cmpgt_pd (a.lo, b.lo), _mm_cmpgt_pd (a.hi, b.hi) }; }
+    static Quad select (Mask m, Quad a, Quad b) noexcept { return { pick (m.lo, a.lo, b.lo), pick (m.hi, a.hi, b.hi) }; }
+    static Mask unordered (Quad a, Quad b) noexcept { return { _mm_cmpunord_pd (a.lo, b.lo), _mm_cmpunord_pd (a.hi, b.hi) }; }
+
+    Quad withBits (std::uint64_t andMask, std::uint64_t orMask) const noexcept
+    {
+        const __m128i a = mask64 (andMask), o = mask64 (orMask);
+        return { bitAndOr (lo, a, o), bitAndOr (hi, a, o) };
+    }
+    Quad orBitsOf (Quad other) const noexcept { return { _mm_or_pd (lo, other.lo), _mm_or_pd (hi, other.hi) }; }
+    Quad shiftedRight (int n) const noexcept
+    {
+        return { _mm_castsi128_pd (_mm_srli_epi64 (_mm_castpd_si128 (lo), n)), _mm_castsi128_pd (_mm_srli_epi64 (_mm_castpd_si128 (hi), n)) };
+    }
+    Quad shiftedLeft (int n) const noexcept
+    {
+        return { _mm_castsi128_pd (_mm_slli_epi64 (_mm_castpd_si128 (lo), n)), _mm_castsi128_pd (_mm_slli_epi64 (_mm_castpd_si128 (hi), n)) };
+    }
+    Quad plusBits (std::uint64_t n) const noexcept
+    {
+        const __m128i m = mask64 (n);
+        return { _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (lo), m)), _mm_castsi128_pd (_mm_add_epi64 (_mm_castpd_si128 (hi), m)) };
+    }
 };
 
 constexpr std::uint64_t signBit = 0x8000000000000000ull;
@@ -124,7 +146,8 @@ KORVEL_CHAIN_MATH_INLINE V clampExponent (V t) noexcept
 }
 
 /** 2^t for |t| <= 200: t = n + f with n whole and |f| <= 1/2; 2^f from its series in
-    f ln 2 (degree 8, error below 2^-31), 2^n written straight into the exponent field. */
+    f ln 2 (degree 8, error below 2^-31), 2^n written straight into the exponent field.
+    The series is summed in pairs of terms (Estrin's scheme), a short dependency chain. */
 template <typename V>
 KORVEL_CHAIN_MATH_INLINE V exp2 (V t) noexcept
 {
@@ -132,15 +155,13 @@ KORVEL_CHAIN_MATH_INLINE V exp2 (V t) noexcept
     const V n = shifted - V::of (roundingShift);
     const V x = (t - n) * V::of (ln2);
 
-    V p = V::of (1.0 / 40320.0);
-    p = p * x + V::of (1.0 / 5040.0);
-    p = p * x + V::of (1.0 / 720.0);
-    p = p * x + V::of (1.0 / 120.0);
-    p = p * x + V::of (1.0 / 24.0);
-    p = p * x + V::of (1.0 / 6.0);
-    p = p * x + V::of (0.5);
-    p = p * x + V::of (1.0);
-    p = p * x + V::of (1.0);
+    const V x2 = x * x;
+    const V x4 = x2 * x2;
+    const V p01 = V::of (1.0) + x;
+    const V p23 = V::of (0.5) + V::of (1.0 / 6.0) * x;
+    const V p45 = V::of (1.0 / 24.0) + V::of (1.0 / 120.0) * x;
+    const V p67 = V::of (1.0 / 720.0) + V::of (1.0 / 5040.0) * x;
+    const V p = (p01 + p23 * x2) + ((p45 + p67 * x2) + V::of (1.0 / 40320.0) * x4) * x4;
 
     const V scale = shifted.plusBits (exponentBias).shiftedLeft (52);
     return p * scale;
@@ -160,12 +181,9 @@ KORVEL_CHAIN_MATH_INLINE V log2 (V x) noexcept
 
     const V s = (m - V::of (1.0)) / (m + V::of (1.0));
     const V s2 = s * s;
-    V p = V::of (1.0 / 11.0);
-    p = p * s2 + V::of (1.0 / 9.0);
-    p = p * s2 + V::of (1.0 / 7.0);
-    p = p * s2 + V::of (1.0 / 5.0);
-    p = p * s2 + V::of (1.0 / 3.0);
-    p = p * s2 + V::of (1.0);
+    const V s4 = s2 * s2;
+    const V p = (V::of (1.0) + V::of (1.0 / 3.0) * s2)
+              + ((V::of (1.0 / 5.0) + V::of (1.0 / 7.0) * s2) + (V::of (1.0 / 9.0) + V::of (1.0 / 11.0) * s2) * s4) * s4;
     return k + (s * p) * V::of (2.0 * log2e);
 }
 
@@ -192,10 +210,7 @@ KORVEL_CHAIN_MATH_INLINE V tanh (V x) noexcept
 {
     const V a = x.withBits (~signBit, 0);
     const V a2 = a * a;
-    V p = V::of (62.0 / 2835.0);
-    p = p * a2 - V::of (17.0 / 315.0);
-    p = p * a2 + V::of (2.0 / 15.0);
-    p = p * a2 - V::of (1.0 / 3.0);
+    const V p = (V::of (2.0 / 15.0) * a2 - V::of (1.0 / 3.0)) + (V::of (62.0 / 2835.0) * a2 - V::of (17.0 / 315.0)) * (a2 * a2);
     const V small = a + a * (a2 * p);
 
     const V e = exp2 (clampExponent (a * V::of (2.0 * log2e)));
@@ -212,9 +227,8 @@ KORVEL_CHAIN_MATH_INLINE float onScalar (float x, Kernel kernel) noexcept
 template <typename Kernel>
 KORVEL_CHAIN_MATH_INLINE __m128 onLanes (__m128 x, Kernel kernel) noexcept
 {
-    const __m128 low = _mm_cvtpd_ps (kernel (Pair { _mm_cvtps_pd (x) }).v);
-    const __m128 high = _mm_cvtpd_ps (kernel (Pair { _mm_cvtps_pd (_mm_movehl_ps (x, x)) }).v);
-    return _mm_movelh_ps (low, high);
+    const Quad result = kernel (Quad { _mm_cvtps_pd (x), _mm_cvtps_pd (_mm_movehl_ps (x, x)) });
+    return _mm_movelh_ps (_mm_cvtpd_ps (result.lo), _mm_cvtpd_ps (result.hi));
 }
 } // namespace Detail
 

@@ -130,44 +130,60 @@ inline __m128 select (__m128 mask, __m128 ifTrue, __m128 ifFalse) noexcept
     return _mm_or_ps (_mm_and_ps (mask, ifTrue), _mm_andnot_ps (mask, ifFalse));
 }
 
-/** shape() on four samples, with the same operations in the same order: each lane comes
-    out bit for bit as the scalar form would give it. */
-inline __m128 shape (__m128 x, const CharacterSettings& settings, const Shaper& shaper, int character) noexcept
+/** shape() on groups of four samples, with the same operations in the same order: each
+    lane comes out bit for bit as the scalar form would give it. The groups go through each
+    stage together, so the processor can overlap their long dependency chains. */
+template <std::size_t numGroups>
+inline void shape (__m128 (&x)[numGroups], const CharacterSettings& settings, const Shaper& shaper, int character) noexcept
 {
     const __m128 zero = _mm_setzero_ps();
 
     if (settings.curve > 0.0f)
-    {
-        const __m128 sign = select (_mm_cmplt_ps (x, zero), _mm_set1_ps (-1.0f), _mm_set1_ps (1.0f));
-        x = _mm_mul_ps (sign, ChainMath::pow (x, shaper.curveExponent));
-    }
+        for (auto& group : x)
+            group = _mm_mul_ps (select (_mm_cmplt_ps (group, zero), _mm_set1_ps (-1.0f), _mm_set1_ps (1.0f)),
+                                ChainMath::pow (group, shaper.curveExponent));
 
     if (settings.asymmetry > 0.0f)
-        x = select (_mm_cmpge_ps (x, zero), _mm_mul_ps (x, _mm_set1_ps (1.0f + settings.asymmetry)),
-                    _mm_mul_ps (x, _mm_set1_ps (1.0f - settings.asymmetry)));
+        for (auto& group : x)
+            group = select (_mm_cmpge_ps (group, zero), _mm_mul_ps (group, _mm_set1_ps (1.0f + settings.asymmetry)),
+                            _mm_mul_ps (group, _mm_set1_ps (1.0f - settings.asymmetry)));
 
     if (settings.saturation > 0.0f)
-        x = _mm_div_ps (ChainMath::tanh (_mm_mul_ps (_mm_set1_ps (shaper.saturationGain), x)), _mm_set1_ps (shaper.saturationNorm));
+        for (auto& group : x)
+            group = _mm_div_ps (ChainMath::tanh (_mm_mul_ps (_mm_set1_ps (shaper.saturationGain), group)),
+                                _mm_set1_ps (shaper.saturationNorm));
 
     if (character == broken)
-        x = _mm_add_ps (x, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (x, _mm_set1_ps (brokenCubicAmount)), x), x));
+        for (auto& group : x)
+            group = _mm_add_ps (group, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (group, _mm_set1_ps (brokenCubicAmount)), group), group));
 
-    return finiteOrZero (x);
+    for (auto& group : x)
+        group = finiteOrZero (group);
 }
 
 /** The stateless front of the chain over numSamples samples: out[i] = shape (input i made
     finite, times the drive gain), with the gain gains[i], or constantGain when gains is
-    null. Four samples at a time, the rest one by one; the results equal the scalar ones. */
+    null. Sixteen samples at a time, then the rest one by one; the results equal the scalar ones. */
 inline void shapeBlock (const float* input, const float* gains, float constantGain, float* out, int numSamples,
                         const CharacterSettings& settings, const Shaper& shaper, int character) noexcept
 {
+    constexpr int numGroups = 2;
     int i = 0;
 
-    for (; i + 4 <= numSamples; i += 4)
+    for (; i + 4 * numGroups <= numSamples; i += 4 * numGroups)
     {
-        const __m128 gain = gains != nullptr ? _mm_loadu_ps (gains + i) : _mm_set1_ps (constantGain);
-        const __m128 x = _mm_mul_ps (finiteOrZero (_mm_loadu_ps (input + i)), gain);
-        _mm_storeu_ps (out + i, shape (x, settings, shaper, character));
+        __m128 x[numGroups];
+
+        for (int g = 0; g < numGroups; ++g)
+        {
+            const __m128 gain = gains != nullptr ? _mm_loadu_ps (gains + i + 4 * g) : _mm_set1_ps (constantGain);
+            x[g] = _mm_mul_ps (finiteOrZero (_mm_loadu_ps (input + i + 4 * g)), gain);
+        }
+
+        shape (x, settings, shaper, character);
+
+        for (int g = 0; g < numGroups; ++g)
+            _mm_storeu_ps (out + i + 4 * g, x[g]);
     }
 
     for (; i < numSamples; ++i)
