@@ -119,11 +119,14 @@ inline float shape (float x, const CharacterSettings& settings, const Shaper& sh
     return finiteOrZero (x);
 }
 
-inline __m128 finiteOrZero (__m128 values) noexcept
+/** All ones in the lanes that hold a finite value. */
+inline __m128 finiteMask (__m128 values) noexcept
 {
     const __m128 magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), values);
-    return _mm_and_ps (_mm_cmplt_ps (magnitude, _mm_set1_ps (std::numeric_limits<float>::infinity())), values);
+    return _mm_cmplt_ps (magnitude, _mm_set1_ps (std::numeric_limits<float>::infinity()));
 }
+
+inline __m128 finiteOrZero (__m128 values) noexcept { return _mm_and_ps (finiteMask (values), values); }
 
 inline __m128 select (__m128 mask, __m128 ifTrue, __m128 ifFalse) noexcept
 {

@@ -124,8 +124,9 @@ void VYKAudioProcessor::resetDspState() noexcept
 void VYKAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     dspSampleRate = std::isfinite (sampleRate) && sampleRate > 1.0 ? sampleRate : defaultSampleRate;
-    const int pieceLength = std::clamp (maximumExpectedSamplesPerBlock, minimumShapingPiece, maximumShapingPiece);
-    shapingScratch.assign (3 * static_cast<size_t> (pieceLength), 0.0f);
+    // Whole groups of four samples, which the block loop works on.
+    const int pieceLength = (std::clamp (maximumExpectedSamplesPerBlock, minimumShapingPiece, maximumShapingPiece) + 3) / 4 * 4;
+    shapingScratch.assign (static_cast<size_t> (shapingScratchRows * pieceLength), 0.0f);
     resetDspState();
     dcCoefficient = ChainMath::exp (-dcCornerRadiansPerSecond / static_cast<float> (dspSampleRate));
 

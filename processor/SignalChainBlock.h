@@ -65,6 +65,20 @@ inline float lowPassCoefficient (float ratio, float rateHz, float sampleRateHz) 
     return ChainMath::exp (limited * minusTwoPi / sampleRateHz);
 }
 
+/** clampPole (lowPassCoefficient (...)) on four rates, bit for bit as the scalar forms. */
+inline __m128 clampedLowPassPoles (float ratio, __m128 rateHz, float sampleRateHz) noexcept
+{
+    const __m128 cutoff = _mm_mul_ps (_mm_set1_ps (ratio), rateHz);
+    const __m128 ceiling = _mm_set1_ps (maximumCutoffShare * sampleRateHz);
+    const __m128 limited = DspKernels::select (_mm_cmplt_ps (cutoff, _mm_set1_ps (minimumCutoffHz)), _mm_set1_ps (minimumCutoffHz),
+                                               DspKernels::select (_mm_cmplt_ps (cutoff, ceiling), cutoff, ceiling));
+    const __m128 pole = ChainMath::exp (_mm_div_ps (_mm_mul_ps (limited, _mm_set1_ps (minusTwoPi)), _mm_set1_ps (sampleRateHz)));
+
+    const __m128 maximum = _mm_set1_ps (DspKernels::maximumPole);
+    const __m128 usable = _mm_andnot_ps (_mm_cmplt_ps (pole, _mm_setzero_ps()), DspKernels::finiteMask (pole));
+    return _mm_and_ps (usable, DspKernels::select (_mm_cmplt_ps (maximum, pole), maximum, pole));
+}
+
 /** What processBlock reads once per block. */
 struct BlockSetup
 {
@@ -152,6 +166,16 @@ inline float driveGainOf (float smoothedDrive) noexcept
     return std::isnan (smoothedDrive) ? minimumDriveGain : std::max (smoothedDrive, minimumDriveGain);
 }
 
+/** While parameters ramp, the costly derived values of a piece of the block, worked out
+    ahead four samples at a time; update takes them from here instead of computing them. */
+struct DerivedAhead
+{
+    float* preFilterPole;
+    float* reconstructionPole;
+    float* aliasWeight;
+    float* makeup;
+};
+
 /** The values a sample derives from the eight smoothed parameters. The costly ones (the
     two filter poles, the hold interval, the alias weight and the makeup gain) are pure
     functions of one smoothed value each, so update recomputes each only when its input
@@ -180,7 +204,8 @@ struct SampleValues
 
     void update (float smoothedRate, float smoothedJitter, float smoothedAlias, float smoothedDrive,
                  float smoothedNoise, float smoothedMix, float smoothedOutput, float smoothedPower,
-                 const CharacterSettings& settings, double sampleRate, float sampleRateHz) noexcept
+                 const CharacterSettings& settings, double sampleRate, float sampleRateHz,
+                 const DerivedAhead* ahead = nullptr, int index = 0) noexcept
     {
         const float newRate = clampRate (smoothedRate, sampleRate);
         jitter = std::clamp (smoothedJitter * settings.jitterScale, 0.0f, maximumJitter);
@@ -197,21 +222,37 @@ struct SampleValues
             rate = newRate;
             perHold = static_cast<float> (sampleRate) / rate;
             pendingHoldLimit = static_cast<double> (std::max (pendingHoldCap * perHold, 1.0f));
-            preFilterPole = DspKernels::clampPole (lowPassCoefficient (settings.preFilterRatio, rate, sampleRateHz));
-            reconstructionPole = DspKernels::clampPole (lowPassCoefficient (settings.reconstructionRatio, rate, sampleRateHz));
+
+            if (ahead == nullptr)
+            {
+                preFilterPole = DspKernels::clampPole (lowPassCoefficient (settings.preFilterRatio, rate, sampleRateHz));
+                reconstructionPole = DspKernels::clampPole (lowPassCoefficient (settings.reconstructionRatio, rate, sampleRateHz));
+            }
         }
 
         if (newAlias != alias)
         {
             alias = newAlias;
-            aliasWeight = ChainMath::pow (alias, aliasCurve);
             reconstructionShare = (1.0f - alias) * settings.reconstructionBlend;
+
+            if (ahead == nullptr)
+                aliasWeight = ChainMath::pow (alias, aliasCurve);
         }
 
         if (newDriveGain != driveGain)
         {
             driveGain = newDriveGain;
-            makeup = ChainMath::pow (driveGain, makeupExponent);
+
+            if (ahead == nullptr)
+                makeup = ChainMath::pow (driveGain, makeupExponent);
+        }
+
+        if (ahead != nullptr)
+        {
+            preFilterPole = ahead->preFilterPole[index];
+            reconstructionPole = ahead->reconstructionPole[index];
+            aliasWeight = ahead->aliasWeight[index];
+            makeup = ahead->makeup[index];
         }
     }
 };
@@ -229,7 +270,8 @@ struct Smoothers
     decltype (VYKAudioProcessor::powerSmoother) power;
 
     /** Advances every smoother by one sample, in the chain's fixed order. */
-    void advance (SampleValues& values, const CharacterSettings& settings, double sampleRate, float sampleRateHz) noexcept
+    void advance (SampleValues& values, const CharacterSettings& settings, double sampleRate, float sampleRateHz,
+                  const DerivedAhead* ahead = nullptr, int index = 0) noexcept
     {
         const float r = rate.getNextValue();
         const float j = jitter.getNextValue();
@@ -239,9 +281,36 @@ struct Smoothers
         const float m = mix.getNextValue();
         const float o = output.getNextValue();
         const float p = power.getNextValue();
-        values.update (r, j, a, d, n, m, o, p, settings, sampleRate, sampleRateHz);
+        values.update (r, j, a, d, n, m, o, p, settings, sampleRate, sampleRateHz, ahead, index);
     }
 };
+
+/** For a piece of numSamples samples: steps copies of the rate, alias and drive ramps along
+    (they run ahead of the chain's own, through the same values) and works out the poles, the
+    alias weight and the makeup gain that update would compute, four samples at a time. */
+template <typename RateRamp, typename AliasRamp, typename DriveRamp>
+void deriveAhead (RateRamp& rateRamp, AliasRamp& aliasRamp, DriveRamp& driveRamp, float* rates, float* aliases,
+                  float* driveGains, const DerivedAhead& out, int numSamples, const CharacterSettings& settings,
+                  double sampleRate, float sampleRateHz) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        rates[i] = clampRate (rateRamp.getNextValue(), sampleRate);
+        aliases[i] = VYKAudioProcessor::clampUnit (aliasRamp.getNextValue());
+        driveGains[i] = driveGainOf (driveRamp.getNextValue());
+    }
+
+    // Four at a time up to the end of the last group (the rows are whole groups long); the
+    // values past numSamples come from stale scratch and are never read.
+    for (int i = 0; i < numSamples; i += 4)
+    {
+        const __m128 rate = _mm_loadu_ps (rates + i);
+        _mm_storeu_ps (out.preFilterPole + i, clampedLowPassPoles (settings.preFilterRatio, rate, sampleRateHz));
+        _mm_storeu_ps (out.reconstructionPole + i, clampedLowPassPoles (settings.reconstructionRatio, rate, sampleRateHz));
+        _mm_storeu_ps (out.aliasWeight + i, ChainMath::pow (_mm_loadu_ps (aliases + i), aliasCurve));
+        _mm_storeu_ps (out.makeup + i, ChainMath::pow (_mm_loadu_ps (driveGains + i), makeupExponent));
+    }
+}
 
 /** The per-sample chain over a whole block. The processor's state is copied into locals
     here and written back at the end, so the loop is not slowed by reloading members that
@@ -257,9 +326,15 @@ void runChain (VYKAudioProcessor& p, float* const* channelData, int numInputs, i
     // With one or two channels the shaping, which keeps no state, runs ahead over a piece of
     // the block at a time, four samples at once, into the scratch; the loop below reads it.
     constexpr bool shapeAhead = fixedChannels == 1 || fixedChannels == 2;
-    const int pieceLength = static_cast<int> (p.shapingScratch.size() / 3);
-    float* const shapedInput[2] { p.shapingScratch.data(), p.shapingScratch.data() + pieceLength };
-    float* const driveGains = p.shapingScratch.data() + 2 * pieceLength;
+    const int pieceLength = static_cast<int> (p.shapingScratch.size()) / VYKAudioProcessor::shapingScratchRows;
+    float* const row = p.shapingScratch.data();
+    float* const shapedInput[2] { row, row + pieceLength };
+    float* const driveGains = row + 2 * pieceLength;
+    float* const rates = row + 3 * pieceLength;
+    float* const aliases = row + 4 * pieceLength;
+    const DerivedAhead derived { row + 5 * pieceLength, row + 6 * pieceLength, row + 7 * pieceLength, row + 8 * pieceLength };
+    auto rateAhead = p.rateSmoother;
+    auto aliasAhead = p.aliasSmoother;
     auto driveAhead = p.driveSmoother;
 
     const CharacterSettings& settings = block.settings;
@@ -285,11 +360,12 @@ void runChain (VYKAudioProcessor& p, float* const* channelData, int numInputs, i
     {
         const int pieceEnd = std::min (numSamples, pieceStart + pieceLength);
 
+        if constexpr (ramping)
+            deriveAhead (rateAhead, aliasAhead, driveAhead, rates, aliases, driveGains, derived, pieceEnd - pieceStart,
+                         settings, sampleRate, sampleRateHz);
+
         if constexpr (shapeAhead)
         {
-            if constexpr (ramping)
-                for (int i = pieceStart; i < pieceEnd; ++i)
-                    driveGains[i - pieceStart] = driveGainOf (driveAhead.getNextValue());
 
             for (int channel = 0; channel < fixedChannels; ++channel)
                 DspKernels::shapeBlock (channelData[channel] + pieceStart, ramping ? driveGains : nullptr, v.driveGain,
@@ -299,7 +375,7 @@ void runChain (VYKAudioProcessor& p, float* const* channelData, int numInputs, i
         for (int i = pieceStart; i < pieceEnd; ++i)
         {
             if constexpr (ramping)
-                smoothers.advance (v, settings, sampleRate, sampleRateHz);
+                smoothers.advance (v, settings, sampleRate, sampleRateHz, &derived, i - pieceStart);
 
             if (! std::isfinite (holdCounter))
                 holdCounter = 0.0;

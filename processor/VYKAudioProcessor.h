@@ -151,10 +151,12 @@ public:
     double holdCounter = 0.0;
     std::uint32_t randomState = 0x5A17C9E3u;
 
-    // processBlock's scratch: per sample, the shaped input of each slot and the drive gain,
-    // for up to a third of its size at a time. prepareToPlay sizes it for the host's block;
-    // longer blocks run in pieces, so the audio thread never allocates.
-    std::vector<float> shapingScratch = std::vector<float> (3 * 512);
+    // processBlock's scratch: rows of per-sample values (the shaped input of each slot, and
+    // while parameters ramp the values derived from them), each a ninth of its size long.
+    // prepareToPlay sizes it for the host's block; longer blocks run in pieces, so the audio
+    // thread never allocates.
+    static constexpr int shapingScratchRows = 9;
+    std::vector<float> shapingScratch = std::vector<float> (shapingScratchRows * 512);
 
     MultiplicativeRamp rateSmoother { 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> jitterSmoother { 0.0f };
