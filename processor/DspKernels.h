@@ -269,13 +269,14 @@ inline float signOf (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
 inline float roundHalfAway (float v) noexcept
 {
     const float whole = std::copysign (static_cast<float> (static_cast<std::int32_t> (v)), v);
-    const float fraction = v - whole; // exact: the bits below the integer part
+    const float fraction = v - whole; // exact: the bits below the integer part, with the sign of v
 
-    if (fraction >= 0.5f)
-        return whole + 1.0f;
-    if (fraction <= -0.5f)
-        return whole - 1.0f;
-    return whole;
+    // One step away from zero for a fraction of a half or more, else a zero of v's sign,
+    // which leaves whole as it is (-0 included). Without a branch: the fraction is as good
+    // as random, and a mispredicted jump costs more than this whole function.
+    const __m128 atLeastHalf = _mm_cmpge_ss (_mm_set_ss (std::abs (fraction)), _mm_set_ss (0.5f));
+    const float away = _mm_cvtss_f32 (_mm_and_ps (atLeastHalf, _mm_set_ss (1.0f)));
+    return whole + std::copysign (away, v);
 }
 
 /** floorf (v) for 0 <= v < 2^23. */
