@@ -34,8 +34,8 @@ namespace ChainMath
 
 namespace Detail
 {
-// Polynomial coefficients: Taylor series, whose truncation errors stay below 2^-31
-// relative on the reduced ranges below, well inside the 2^-25 that a 1-ULP float needs.
+// Polynomial coefficients: Taylor series, whose truncation errors stay below 2^-27
+// relative on the reduced ranges below, inside the 2^-25 that a 1-ULP float needs.
 constexpr double ln2 = 0.693147180559945309417;
 constexpr double log2e = 1.44269504088896340736;
 constexpr double log2of10 = 3.32192809488736234787;
@@ -146,7 +146,7 @@ KORVEL_CHAIN_MATH_INLINE V clampExponent (V t) noexcept
 }
 
 /** 2^t for |t| <= 200: t = n + f with n whole and |f| <= 1/2; 2^f from its series in
-    f ln 2 (degree 8, error below 2^-31), 2^n written straight into the exponent field.
+    f ln 2 (degree 7, error below 2^-27), 2^n written straight into the exponent field.
     The series is summed in pairs of terms (Estrin's scheme), a short dependency chain. */
 template <typename V>
 KORVEL_CHAIN_MATH_INLINE V exp2 (V t) noexcept
@@ -156,12 +156,11 @@ KORVEL_CHAIN_MATH_INLINE V exp2 (V t) noexcept
     const V x = (t - n) * V::of (ln2);
 
     const V x2 = x * x;
-    const V x4 = x2 * x2;
     const V p01 = V::of (1.0) + x;
     const V p23 = V::of (0.5) + V::of (1.0 / 6.0) * x;
     const V p45 = V::of (1.0 / 24.0) + V::of (1.0 / 120.0) * x;
     const V p67 = V::of (1.0 / 720.0) + V::of (1.0 / 5040.0) * x;
-    const V p = (p01 + p23 * x2) + ((p45 + p67 * x2) + V::of (1.0 / 40320.0) * x4) * x4;
+    const V p = (p01 + p23 * x2) + (p45 + p67 * x2) * (x2 * x2);
 
     const V scale = shifted.plusBits (exponentBias).shiftedLeft (52);
     return p * scale;
@@ -169,7 +168,7 @@ KORVEL_CHAIN_MATH_INLINE V exp2 (V t) noexcept
 
 /** log2 x for x >= 0 as a double (0 gives -1023, infinity 1024; the caller handles NaN).
     x = 2^k m with m in [sqrt 1/2, sqrt 2), so that near 1 nothing cancels; ln m from the
-    series of atanh in s = (m - 1) / (m + 1), |s| <= 0.172, up to s^11 (error below 2^-34). */
+    series of atanh in s = (m - 1) / (m + 1), |s| <= 0.172, up to s^9 (error below 2^-29). */
 template <typename V>
 KORVEL_CHAIN_MATH_INLINE V log2 (V x) noexcept
 {
@@ -182,8 +181,7 @@ KORVEL_CHAIN_MATH_INLINE V log2 (V x) noexcept
     const V s = (m - V::of (1.0)) / (m + V::of (1.0));
     const V s2 = s * s;
     const V s4 = s2 * s2;
-    const V p = (V::of (1.0) + V::of (1.0 / 3.0) * s2)
-              + ((V::of (1.0 / 5.0) + V::of (1.0 / 7.0) * s2) + (V::of (1.0 / 9.0) + V::of (1.0 / 11.0) * s2) * s4) * s4;
+    const V p = (V::of (1.0) + V::of (1.0 / 3.0) * s2) + ((V::of (1.0 / 5.0) + V::of (1.0 / 7.0) * s2) + V::of (1.0 / 9.0) * s4) * s4;
     return k + (s * p) * V::of (2.0 * log2e);
 }
 

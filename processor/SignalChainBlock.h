@@ -287,12 +287,17 @@ struct Smoothers
 
 /** For a piece of numSamples samples: steps copies of the rate, alias and drive ramps along
     (they run ahead of the chain's own, through the same values) and works out the poles, the
-    alias weight and the makeup gain that update would compute, four samples at a time. */
+    alias weight and the makeup gain that update would compute, four samples at a time where
+    a ramp moves, once for the piece where it stands still. */
 template <typename RateRamp, typename AliasRamp, typename DriveRamp>
 void deriveAhead (RateRamp& rateRamp, AliasRamp& aliasRamp, DriveRamp& driveRamp, float* rates, float* aliases,
                   float* driveGains, const DerivedAhead& out, int numSamples, const CharacterSettings& settings,
                   double sampleRate, float sampleRateHz) noexcept
 {
+    const bool rateMoves = rateRamp.isSmoothing();
+    const bool aliasMoves = aliasRamp.isSmoothing();
+    const bool driveMoves = driveRamp.isSmoothing();
+
     for (int i = 0; i < numSamples; ++i)
     {
         rates[i] = clampRate (rateRamp.getNextValue(), sampleRate);
@@ -304,12 +309,33 @@ void deriveAhead (RateRamp& rateRamp, AliasRamp& aliasRamp, DriveRamp& driveRamp
     // values past numSamples come from stale scratch and are never read.
     for (int i = 0; i < numSamples; i += 4)
     {
-        const __m128 rate = _mm_loadu_ps (rates + i);
-        _mm_storeu_ps (out.preFilterPole + i, clampedLowPassPoles (settings.preFilterRatio, rate, sampleRateHz));
-        _mm_storeu_ps (out.reconstructionPole + i, clampedLowPassPoles (settings.reconstructionRatio, rate, sampleRateHz));
-        _mm_storeu_ps (out.aliasWeight + i, ChainMath::pow (_mm_loadu_ps (aliases + i), aliasCurve));
-        _mm_storeu_ps (out.makeup + i, ChainMath::pow (_mm_loadu_ps (driveGains + i), makeupExponent));
+        if (rateMoves)
+        {
+            const __m128 rate = _mm_loadu_ps (rates + i);
+            _mm_storeu_ps (out.preFilterPole + i, clampedLowPassPoles (settings.preFilterRatio, rate, sampleRateHz));
+            _mm_storeu_ps (out.reconstructionPole + i, clampedLowPassPoles (settings.reconstructionRatio, rate, sampleRateHz));
+        }
+
+        if (aliasMoves)
+            _mm_storeu_ps (out.aliasWeight + i, ChainMath::pow (_mm_loadu_ps (aliases + i), aliasCurve));
+
+        if (driveMoves)
+            _mm_storeu_ps (out.makeup + i, ChainMath::pow (_mm_loadu_ps (driveGains + i), makeupExponent));
     }
+
+    const auto fill = [numSamples] (float* row, float value) { std::fill (row, row + numSamples, value); };
+
+    if (! rateMoves)
+    {
+        fill (out.preFilterPole, DspKernels::clampPole (lowPassCoefficient (settings.preFilterRatio, rates[0], sampleRateHz)));
+        fill (out.reconstructionPole, DspKernels::clampPole (lowPassCoefficient (settings.reconstructionRatio, rates[0], sampleRateHz)));
+    }
+
+    if (! aliasMoves)
+        fill (out.aliasWeight, ChainMath::pow (aliases[0], aliasCurve));
+
+    if (! driveMoves)
+        fill (out.makeup, ChainMath::pow (driveGains[0], makeupExponent));
 }
 
 /** The per-sample chain over a whole block. The processor's state is copied into locals

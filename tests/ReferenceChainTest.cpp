@@ -148,10 +148,13 @@ TEST (ReferenceChain, MatchesInBlocksLongerThanThePreparedSize)
 {
     // processBlock shapes ahead in pieces of the prepared size: blocks of 1500 and 701
     // samples after a prepare for 64 and for 256 run in many pieces and a ragged last one.
+    // Ramps alone and together: drive only, alias only, rate only, then all at once.
     const std::vector<Settings> sequence {
         { 1, 8, 7000, 30, 60, 12, -50, 0, 1, 100, 0, 1 },
-        { 4, 6, 3000, 60, 20, 20, -40, 2, 0, 70, -6, 1 },
-        { 5, 4, 2000, 90, 80, 6, -60, 1, 1, 100, 3, 1 },
+        { 1, 8, 7000, 30, 60, 20, -50, 0, 1, 100, 0, 1 },
+        { 1, 8, 7000, 30, 10, 20, -50, 0, 1, 100, 0, 1 },
+        { 4, 8, 3000, 30, 10, 20, -50, 0, 1, 100, 0, 1 },
+        { 5, 4, 2000, 90, 80, 6, -60, 1, 1, 70, 3, 1 },
     };
 
     compareThrough (sequence, 3, 1500, 48000.0, 2, 21u, 64);
