@@ -2,31 +2,22 @@
 
 namespace
 {
-/** A state tree in the framework's binary form, deflated: a few hundred bytes where the
-    tree itself, with its nodes, identifiers and vars, takes several kilobytes. Read back,
-    it is the same tree: same types, properties, values and children. */
+/** A state tree in the framework's binary form: a few hundred bytes where the tree itself,
+    with its nodes, identifiers and vars, takes several kilobytes. Read back, it is the same
+    tree: same types, properties, values and children. (Deflating it would halve it again,
+    but zlib's hundreds of kilobytes of working memory per call cost milliseconds a step.) */
 using PackedTree = std::shared_ptr<const juce::MemoryBlock>;
-
-// The trees are tiny; the strongest level costs microseconds.
-constexpr int packingLevel = 9;
 
 PackedTree pack (const juce::ValueTree& tree)
 {
     juce::MemoryOutputStream packed;
-
-    {
-        juce::GZIPCompressorOutputStream deflater (packed, packingLevel);
-        tree.writeToStream (deflater);
-    }
-
+    tree.writeToStream (packed);
     return std::make_shared<const juce::MemoryBlock> (packed.getData(), packed.getDataSize());
 }
 
 juce::ValueTree unpack (const juce::MemoryBlock& packed)
 {
-    juce::MemoryInputStream source (packed, false);
-    juce::GZIPDecompressorInputStream inflater (source);
-    return juce::ValueTree::readFromStream (inflater);
+    return juce::ValueTree::readFromData (packed.getData(), packed.getSize());
 }
 
 /** One undoable step: the whole state tree before and after an edit. Whole trees
