@@ -38,7 +38,7 @@ run_sanitized_tests() {
 
     echo "== $label: ${programs[*]}"
     cmake --build "$build_dir" -j "$KORVEL_JOBS" --target "${programs[@]}"
-    ctest --test-dir "$build_dir" -L "^${label}\$" --output-on-failure -j "$KORVEL_JOBS"
+    ctest --test-dir "$build_dir" -L "^${label}\$" --output-on-failure --no-tests=error -j "$KORVEL_JOBS"
 }
 
 for tree in ${KORVEL_SANITIZERS-asan tsan}; do

@@ -14,7 +14,7 @@ built=$SECONDS
 export WINEPREFIX="$KORVEL_WINDOWS_BUILD_DIR/wine-prefix"
 log="$KORVEL_WINDOWS_BUILD_DIR/ctest-windows.log"
 status=0
-ctest --test-dir "$KORVEL_WINDOWS_BUILD_DIR" --output-on-failure -j "$KORVEL_JOBS" 2>&1 | tee "$log" || status=$?
+ctest --test-dir "$KORVEL_WINDOWS_BUILD_DIR" --output-on-failure --no-tests=error -j "$KORVEL_JOBS" 2>&1 | tee "$log" || status=$?
 # Ends this prefix's Wine server at once instead of letting it linger.
 wineserver -k 2>/dev/null || true
 

@@ -11,7 +11,7 @@ build_dir="$KORVEL_ROOT/build/test"
 cmake -S "$KORVEL_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKORVEL_TESTS=ON -DKORVEL_BENCHMARKS=ON
 cmake --build "$build_dir" -j "$KORVEL_JOBS"
-ctest --test-dir "$build_dir" --output-on-failure -j "$KORVEL_JOBS"
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$KORVEL_JOBS"
 
 # The Windows module, cross-built and checked under Wine.
 bash "$KORVEL_ROOT/scripts/test-windows.sh"

@@ -44,45 +44,55 @@ TEST (ChainRobustness, RandomAutomationAndHostileInputStayFiniteAndBounded)
     std::mt19937 random (20261212u);
     const float hostile[] { notANumber, infinity, -infinity, 1.0e30f, -1.0e30f, 1.0e-40f, -1.0e-42f, 3.0e38f };
 
-    for (double sampleRate : { 44100.0, 96000.0 })
-        for (int channels : { 1, 2 })
-        {
-            VYKAudioProcessor p;
-            Signals::prepare (p, sampleRate, channels, 512, 77u);
-            juce::MidiBuffer midi;
+    // With every parameter in its range the wet signal before the DC blocker stays within
+    // 1 (held values, the reconstruction blend of them, a makeup gain of at most 1) plus
+    // the loudest noise (-24 dB x 1.7) and crackle (2 x 0.004). The DC blocker's impulse
+    // response sums to 2 in magnitude, the crossfade, mix and power blends stay between
+    // their ends, and the output level adds at most +12 dB.
+    const float wetBound = 2.0f * (1.0f + std::pow (10.0f, -24.0f / 20.0f) * 1.7f + 2.0f * 0.004f);
+    const float maximumOutputGain = std::pow (10.0f, 12.0f / 20.0f);
+    constexpr float roundingRoom = 1.001f;
 
-            for (int block = 0; block < 300; ++block)
+    for (bool allowBadValues : { false, true })
+        for (double sampleRate : { 44100.0, 96000.0 })
+            for (int channels : { 1, 2 })
             {
-                automate (p, random, true);
-                const int n = 1 + static_cast<int> (random() % 700);
-                auto buffer = Signals::bufferOf (Signals::noise (n, 1.5f, static_cast<std::uint32_t> (block)), channels);
-                float largestInput = 0.0f;
+                VYKAudioProcessor p;
+                Signals::prepare (p, sampleRate, channels, 512, 77u);
+                juce::MidiBuffer midi;
 
-                for (int c = 0; c < channels; ++c)
-                    for (int i = 0; i < n; ++i)
-                    {
-                        if (random() % 50 == 0)
-                            buffer.setSample (c, i, hostile[random() % std::size (hostile)]);
-                        const float x = buffer.getSample (c, i);
-                        if (std::isfinite (x))
-                            largestInput = std::max (largestInput, std::abs (x));
-                    }
+                for (int block = 0; block < 300; ++block)
+                {
+                    automate (p, random, allowBadValues);
+                    const int n = 1 + static_cast<int> (random() % 700);
+                    auto buffer = Signals::bufferOf (Signals::noise (n, 1.5f, static_cast<std::uint32_t> (block)), channels);
 
-                p.processBlock (buffer, midi);
+                    for (int c = 0; c < channels; ++c)
+                        for (int i = 0; i < n; ++i)
+                            if (random() % 50 == 0)
+                                buffer.setSample (c, i, hostile[random() % std::size (hostile)]);
 
-                // The wet path is bounded (held values in -1..1, at most +12 dB and the
-                // DC blocker's transient); the dry share can only scale the input.
-                const float bound = 4.0f * (largestInput + 16.0f);
-                for (int c = 0; c < channels; ++c)
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const float y = buffer.getSample (c, i);
-                        ASSERT_TRUE (std::isfinite (y)) << "block " << block << ", sample " << i;
-                        ASSERT_LE (std::abs (y), bound) << "block " << block << ", sample " << i;
-                    }
-                ASSERT_TRUE (std::isfinite (p.holdCounter));
+                    const auto input = buffer;
+                    p.processBlock (buffer, midi);
+
+                    for (int c = 0; c < channels; ++c)
+                        for (int i = 0; i < n; ++i)
+                        {
+                            const float y = buffer.getSample (c, i);
+                            ASSERT_TRUE (std::isfinite (y)) << "block " << block << ", sample " << i;
+
+                            // Parameters that are not numbers or far out of range have no
+                            // sound to bound; finite output is what they must keep.
+                            if (! allowBadValues)
+                            {
+                                const float dry = std::isfinite (input.getSample (c, i)) ? std::abs (input.getSample (c, i)) : 0.0f;
+                                ASSERT_LE (std::abs (y), maximumOutputGain * std::max (dry, wetBound) * roundingRoom)
+                                    << "block " << block << ", sample " << i << ", input " << dry;
+                            }
+                        }
+                    ASSERT_TRUE (std::isfinite (p.holdCounter));
+                }
             }
-        }
 }
 
 TEST (ChainRobustness, RecoversWithinTheRampOnceBadValuesStop)
@@ -163,56 +173,102 @@ TEST (ChainRobustness, DenormalInputLeavesNoDenormalState)
         EXPECT_NE (std::fpclassify (s), FP_SUBNORMAL);
 }
 
-TEST (ChainRobustness, DiscreteSwitchesMakeNoClick)
+TEST (ChainRobustness, DeclickCrossfadeSoftensEveryDiscreteSwitch)
 {
-    // A switch during a steady tone may not jump further than the tone's own largest step
-    // on either side of the switch (before it, and after the 6 ms crossfade), plus a margin
-    // for the crossfade's own slope.
+    // Each switch lands on a crest of a slow tone, where the old and the new setting give
+    // levels far apart and the tone itself barely moves. A twin processor from the same
+    // state takes the new setting without a crossfade (its last-block values already
+    // hold it): its output jumps. The declick crossfade must cut the energy of the
+    // sample-to-sample steps over its first half by at least eight times (a plain level
+    // jump is cut about 400 times, a burst of dither noise about 17 times).
+    struct Discrete
+    {
+        int character, bits, quantize;
+        bool dither;
+    };
     struct Case
     {
         const char* name;
-        size_t parameter; // index in layout order
-        float from, to;
+        Discrete from, to;
+        float amplitude;
     };
+    enum { clean = 0, dac = 4, broken = 5, roundMode = 0, truncMode = 1, shiftMode = 2 };
     const Case cases[] {
-        { "Clean to Broken", 1, 0, 5 },
-        { "Sampler to DAC", 1, 1, 4 },
-        { "12 to 4 bits", 2, 12, 4 },
-        { "4 to 12 bits", 2, 4, 12 },
-        { "Round to Shift at 5 bits", 8, 0, 2 },
-        { "Trunc to Round at 4 bits", 8, 1, 0 },
-        { "dither on at 6 bits", 9, 0, 1 },
+        { "Clean to Broken", { clean, 24, roundMode, false }, { broken, 24, roundMode, false }, 0.45f },
+        { "DAC to Clean", { dac, 24, roundMode, false }, { clean, 24, roundMode, false }, 0.45f },
+        { "24 to 2 bits", { clean, 24, roundMode, false }, { clean, 2, roundMode, false }, 0.45f },
+        { "2 to 24 bits", { clean, 2, roundMode, false }, { clean, 24, roundMode, false }, 0.45f },
+        { "Round to Shift", { clean, 2, roundMode, false }, { clean, 2, shiftMode, false }, 0.9f },
+        { "Trunc to Round", { clean, 2, truncMode, false }, { clean, 2, roundMode, false }, 0.9f },
+        { "dither on", { clean, 2, roundMode, false }, { clean, 2, roundMode, true }, 0.45f },
     };
-    constexpr float margin = 0.02f;
     constexpr double sampleRate = 44100.0;
     constexpr int declick = 265;
+    constexpr double toneHz = 25.0;
+    constexpr int switchAt = 10 * 1764 + 441; // a crest of the 25 Hz tone
+    constexpr int total = switchAt + 2 * declick;
+    constexpr double requiredCut = 8.0;
+
+    auto setDiscrete = [] (VYKAudioProcessor& p, const Discrete& d)
+    {
+        Signals::setRaw (p.characterParameter, static_cast<float> (d.character));
+        Signals::setRaw (p.bitsParameter, static_cast<float> (d.bits));
+        Signals::setRaw (p.quantizeParameter, static_cast<float> (d.quantize));
+        Signals::setRaw (p.ditherParameter, d.dither ? 1.0f : 0.0f);
+    };
+
+    // Energy of the steps from sample start - 1 up to end - 1.
+    auto stepEnergy = [] (const juce::AudioBuffer<float>& b, int start, int end)
+    {
+        double sum = 0.0;
+        for (int i = start; i < end; ++i)
+            sum += std::pow (static_cast<double> (b.getSample (0, i)) - static_cast<double> (b.getSample (0, i - 1)), 2.0);
+        return sum;
+    };
 
     for (const auto& c : cases)
     {
-        VYKAudioProcessor p;
-        Signals::setRaw (p.rateParameter, 22000.0f);
-        Signals::setRaw (p.bitsParameter, c.parameter == 8 ? (c.from == 0 ? 5.0f : 4.0f) : c.parameter == 9 ? 6.0f : 12.0f);
-        Signals::setRaw (parameterAt (p, c.parameter), c.from);
-        Signals::prepare (p, sampleRate, 1, 441, 1u);
+        SCOPED_TRACE (c.name);
+        VYKAudioProcessor declicked, undeclicked;
+        auto withCrossfade = Signals::bufferOf (Signals::sine (total, toneHz, sampleRate, c.amplitude), 1);
+        auto withoutCrossfade = withCrossfade;
 
-        constexpr int switchAt = 8820;
-        constexpr int total = 17640;
-        // The switch lands on a crest of the tone, where a change of level would jump most.
-        auto buffer = Signals::bufferOf (Signals::sine (total, 220.0, sampleRate, 0.45f, Signals::twoPi / 4.0), 1);
-        juce::MidiBuffer midi;
-
-        for (int start = 0; start < total; start += 441)
+        for (auto* p : { &declicked, &undeclicked })
         {
-            if (start == switchAt)
-                Signals::setRaw (parameterAt (p, c.parameter), c.to);
-            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 1, start, 441);
-            p.processBlock (block, midi);
+            Signals::setRaw (p->rateParameter, 96000.0f); // a new held value every sample
+            Signals::setRaw (p->aliasParameter, 100.0f);  // the held value itself, no reconstruction blend
+            setDiscrete (*p, c.from);
+            Signals::prepare (*p, sampleRate, 1, 512, 1u);
         }
 
-        const float before = Signals::largestStep (buffer, 0, switchAt - 4000, switchAt);
-        const float after = Signals::largestStep (buffer, 0, switchAt + declick + 100, total);
-        const float during = Signals::largestStep (buffer, 0, switchAt, switchAt + declick + 100);
-        EXPECT_LE (during, std::max (before, after) + margin)
-            << c.name << ": before " << before << ", after " << after;
+        auto run = [&] (VYKAudioProcessor& p, juce::AudioBuffer<float>& buffer, int start, int end)
+        {
+            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), 1, start, end - start);
+            Signals::processInBlocks (p, part, 512);
+        };
+
+        run (declicked, withCrossfade, 0, switchAt);
+        run (undeclicked, withoutCrossfade, 0, switchAt);
+        setDiscrete (declicked, c.to);
+        setDiscrete (undeclicked, c.to);
+        undeclicked.lastCharacter = c.to.character;
+        undeclicked.lastBits = c.to.bits;
+        undeclicked.lastQuantize = c.to.quantize;
+        undeclicked.lastDither = c.to.dither;
+        run (declicked, withCrossfade, switchAt, total);
+        run (undeclicked, withoutCrossfade, switchAt, total);
+        EXPECT_EQ (undeclicked.crossfadeLength, 0) << "the twin never crossfades";
+
+        const double beforeSwitch = stepEnergy (withCrossfade, switchAt - declick / 2, switchAt);
+        const double declickedSwitch = stepEnergy (withCrossfade, switchAt, switchAt + declick / 2);
+        const double undeclickedSwitch = stepEnergy (withoutCrossfade, switchAt, switchAt + declick / 2);
+
+        EXPECT_GT (undeclickedSwitch, requiredCut * beforeSwitch) << "the switch makes a click to soften";
+        EXPECT_LT (declickedSwitch * requiredCut, undeclickedSwitch)
+            << "with the crossfade " << declickedSwitch << ", without " << undeclickedSwitch;
+
+        // Once the crossfade is over, both give the new setting's output again.
+        for (int i = switchAt + declick; i < total; ++i)
+            ASSERT_NEAR (withCrossfade.getSample (0, i), withoutCrossfade.getSample (0, i), 1.0e-6f) << "sample " << i;
     }
 }

@@ -158,7 +158,10 @@ TEST (EditorWindow, SnapshotAtTheHundredPercentSize)
     VYKAudioProcessor processor;
     VYKAudioProcessorEditor editor (processor);
 
+    // The size is checked where the editor opens; here what the snapshot shows: the bar's
+    // fill above the panel's blue plate.
     const auto image = EditorTestSupport::writeSnapshot (editor, "editor-100");
-    EXPECT_EQ (image.getWidth(), 945);
-    EXPECT_EQ (image.getHeight(), 770);
+    EXPECT_EQ (image.getPixelAt (2, 2).getARGB(), 0xff0a0b0cu) << "the top bar's fill";
+    const auto plate = image.getPixelAt (36, editor.getMainPanel().getY() + 240);
+    EXPECT_TRUE (plate.getBlue() > 120 && plate.getBlue() > plate.getRed() + 60) << "the blue plate: " << plate.toDisplayString (false);
 }

@@ -2,8 +2,23 @@
 
 #include "processor/SettingsStore.h"
 
+#include <memory>
+#include <optional>
+
 namespace
 {
+/** Whether a menu is open once the messages queued so far have run. A menu on this
+    virtual display closes itself at the first tick of its own timer, since no window of
+    the process has the focus, so polling may come too late. A message posted now runs
+    straight after those already queued, before any tick of a menu they open. */
+bool menuOpenAfterQueuedMessages()
+{
+    auto seen = std::make_shared<std::optional<bool>>();
+    juce::MessageManager::callAsync ([seen] { *seen = topModalComponent() != nullptr; });
+    EXPECT_TRUE (pumpUntil ([seen] { return seen->has_value(); }));
+    return seen->value_or (false);
+}
+
 /** A settings file of the test's own, in a home folder of its own. */
 class GuiScaleSettingsTest : public ::testing::Test
 {
@@ -183,7 +198,7 @@ TEST_F (GuiScaleSettingsTest, MakeDefaultStoresTheCurrentSizeAndReopensTheMenu)
 
     // The menu opens again (asynchronously) with the option ticked.
     EXPECT_EQ (topModalComponent(), nullptr);
-    ASSERT_TRUE (pumpUntil ([] { return topModalComponent() != nullptr; }));
+    ASSERT_TRUE (menuOpenAfterQueuedMessages());
     juce::PopupMenu::dismissAllActiveMenus();
     pumpUntil ([] { return topModalComponent() == nullptr; });
 
@@ -205,7 +220,7 @@ TEST_F (GuiScaleSettingsTest, MakeDefaultStoresTheCurrentSizeAndReopensTheMenu)
     EXPECT_EQ (storedValue (GuiScaleSettings::defaultPresetKey), "125");
     EXPECT_FALSE (makeDefaultTicked());
     EXPECT_FALSE (settings.isGuiScaleAutoSaveEnabled());
-    pumpUntil ([] { return topModalComponent() != nullptr; });
+    EXPECT_TRUE (menuOpenAfterQueuedMessages());
     juce::PopupMenu::dismissAllActiveMenus();
     pumpUntil ([] { return topModalComponent() == nullptr; });
 }

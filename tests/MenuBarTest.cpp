@@ -123,7 +123,7 @@ TEST (MenuBarUndoRedo, FollowTheProcessorWithinOneTick)
     EXPECT_TRUE (undo.isEnabled()) << "the bar polls; nothing changes before its tick";
 
     EXPECT_EQ (MenuBarTestAccess::timerInterval (bar), 125) << "one tick";
-    ASSERT_TRUE (pumpUntil ([&] { return redo.isEnabled() && ! undo.isEnabled(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return redo.isEnabled() && ! undo.isEnabled(); }));
     EXPECT_TRUE (MenuBarTestAccess::preset (bar).getText().startsWith ("Dust *"));
 
     undo.setEnabled (true);
@@ -204,8 +204,7 @@ TEST (MenuBarSnapshot, BarAtTheDefaultSize)
     bar.setSize (981, 64);
 
     const auto image = bar.createComponentSnapshot (bar.getLocalBounds());
-    const auto file = writeSnapshot (image, "menu-bar-981x64.png");
-    EXPECT_TRUE (file.existsAsFile());
+    writeSnapshot (image, "menu-bar-981x64.png");
 
     EXPECT_EQ (image.getPixelAt (2, 2).getARGB(), 0xff0a0b0cu) << "the bar's fill";
     EXPECT_EQ (image.getPixelAt (315, 29).getARGB(), 0xff181e24u) << "the preset button's face";

@@ -203,13 +203,17 @@ TEST_F (PanelPainting, PaintsAtTheSmallestAndLargestSizes)
     {
         panel.setSize (size.width, size.height);
         const auto image = snapshot ("panel-" + juce::String (size.width) + "x" + juce::String (size.height));
-        EXPECT_EQ (image.getWidth(), size.width);
+
+        // Painted opaque into both far corners: nothing of the area is left undrawn.
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 255);
+        EXPECT_EQ (image.getPixelAt (size.width - 1, size.height - 1).getAlpha(), 255);
     }
 }
 
 TEST (EditorSnapshots, DisplaySizesPoweredAndBypassed)
 {
+    // At every display size the lit "8-Bit" segment goes dark when bypassed, and the
+    // display loses its trace.
     VYKAudioProcessor processor;
     processor.setParameterValue ("jitter", 35.0f);
     processor.setParameterValue ("character", 2.0f);
@@ -222,14 +226,30 @@ TEST (EditorSnapshots, DisplaySizesPoweredAndBypassed)
     for (const auto& shot : shots)
     {
         editor.applyGuiScalePreset (shot.preset);
+        auto& panel = editor.getMainPanel();
+        juce::Image images[2];
 
         for (const bool powered : { true, false })
         {
             processor.setParameterValue ("power", powered ? 1.0f : 0.0f);
-            editor.getMainPanel().timerCallback();
-            const auto image = EditorTestSupport::writeSnapshot (
+            panel.timerCallback();
+            images[powered ? 1 : 0] = EditorTestSupport::writeSnapshot (
                 editor, juce::String ("editor-") + shot.name + (powered ? "-powered" : "-bypassed"));
-            EXPECT_EQ (image.getWidth(), shot.width);
+            EXPECT_EQ (images[powered ? 1 : 0].getWidth(), shot.width) << "the preset sizes the editor";
         }
+
+        const auto& poweredImage = images[1];
+        const auto& bypassedImage = images[0];
+        const auto segment = editor.getLocalArea (&panel.getCharacterButton (2), panel.getCharacterButton (2).getLocalBounds());
+        const juce::Point<int> face (segment.getX() + segment.getWidth() / 8, segment.getCentreY());
+        EXPECT_TRUE (isAmber (poweredImage.getPixelAt (face.x, face.y))) << shot.name;
+        EXPECT_LT (bypassedImage.getPixelAt (face.x, face.y).getBrightness(), 0.15f) << shot.name;
+
+        const auto display = editor.getLocalArea (&panel, panel.getDisplayArea().toNearestInt());
+        int changed = 0;
+        for (int y = display.getY(); y < display.getBottom(); ++y)
+            for (int x = display.getX(); x < display.getRight(); ++x)
+                changed += poweredImage.getPixelAt (x, y) != bypassedImage.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_GT (changed, display.getWidth() * display.getHeight() / 20) << shot.name << ": the display empties when bypassed";
     }
 }

@@ -280,16 +280,55 @@ TEST_F (PresetDialogsTest, DeleteCancelledOrFailedShowsNothing)
     EXPECT_EQ (fileNames().joinIntoString (","), "Bass");
 }
 
+TEST_F (PresetDialogsTest, FailedSaveRenameOrDeleteShowsNoSuccess)
+{
+    // Each flow through its dialog, the write refused: nothing changes and no message
+    // claims otherwise.
+    processor.unwritable.addArray ({ "Bass", "Lead", "Pad" });
+    processor.addFile ("Lead");
+    processor.addFile ("Keep");
+
+    bar->showSavePresetDialog();
+    auto& save = dialog ("Save Preset");
+    type (save, "Bass");
+    click (save, "Save");
+    EXPECT_EQ (topModalComponent(), nullptr) << "after a failed save of a new name";
+
+    EXPECT_FALSE (bar->savePreset ("lead"));
+    click (dialog ("Overwrite Preset?"), "Overwrite");
+    EXPECT_EQ (topModalComponent(), nullptr) << "after a failed overwrite";
+
+    bar->showRenamePresetDialog ("Keep");
+    auto& rename = dialog ("Rename Preset");
+    type (rename, "Pad");
+    click (rename, "Rename");
+    EXPECT_EQ (topModalComponent(), nullptr) << "after a failed rename";
+
+    bar->showDeletePresetDialog ("Lead");
+    click (dialog ("Delete Preset?"), "Delete");
+    EXPECT_EQ (topModalComponent(), nullptr) << "after a failed delete";
+
+    EXPECT_EQ (processor.calls.joinIntoString (","), "save:Bass,save:Lead,rename:Keep>Pad,delete:Lead");
+    EXPECT_EQ (fileNames().joinIntoString (","), "Keep,Lead");
+    EXPECT_EQ (label(), "Presets");
+}
+
 TEST_F (PresetDialogsTest, SuccessMessageClosesItself)
 {
+    const auto shownAt = juce::Time::getMillisecondCounter();
     bar->showSuccessMessage ("Success", "Preset \"X\" has been saved.");
     auto& success = dialog ("Success");
     juce::Component::SafePointer<juce::Component> watched (&success);
 
-    // Well before the 3000 ms, so that a stalled, busy machine cannot reach it first.
-    pumpMessages (2000);
-    EXPECT_NE (watched, nullptr) << "still open before 3000 ms";
-    EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; }, 4000));
+    // Open while the clock, read after looking, says 3000 ms have not yet passed; a
+    // stalled machine that got there first only skips the look.
+    pumpMessages (100);
+    const bool open = watched != nullptr;
+    if (juce::Time::getMillisecondCounter() - shownAt < 3000)
+    {
+        EXPECT_TRUE (open) << "still open before 3000 ms";
+    }
+    EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; })) << "closes by itself";
 
     // Dismissed early, the later timer finds nothing to close.
     bar->showSuccessMessage ("Success", "Preset \"Y\" has been saved.");

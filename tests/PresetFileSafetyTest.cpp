@@ -58,7 +58,9 @@ TEST_F (PresetFileSafety, HostileNamesTouchOnlyThePresetsFolder)
         "../victim",
         "../../../victim",
         "..\\victim",
-        "/victim",
+        // Absolute names point into this test's own folder, so a faulty operation can only
+        // reach the victims above, never a file at the file-system root.
+        folders.settingsFolder.getChildFile ("victim").getFullPathName(),
         folders.root.getChildFile ("victim").getFullPathName(),
         nul,
         ".",

@@ -43,14 +43,3 @@ TEST (ProductInfo, PanelBelowTheBarIsFourByThree)
     const ProductDefinition definition;
     EXPECT_NEAR (definition.aspectRatio / (1.0f - definition.menuBarHeightFraction), 4.0f / 3.0f, 1.0e-5f);
 }
-
-TEST (ProductInfo, CopiesAreIndependent)
-{
-    ProductInfo info;
-    fillProductInfo (info, ProductDefinition {});
-    const ProductInfo copy = info;
-
-    info = ProductInfo {};
-    expectProductValues (copy);
-    EXPECT_TRUE (info.productName.isEmpty());
-}

@@ -41,6 +41,14 @@ const QuantiseCase quantiseCases[] {
     { "2 bits shift inside half a step", 2, shiftMode, 0.4f, 0.0f },
     { "2 bits shift to the half step", 2, shiftMode, 0.6f, 0.5f },
     { "2 bits shift clamps 1.5 to 1", 2, shiftMode, 1.0f, 1.0f },
+    // Exactly half a step: "Round" goes away from zero, "Shift" leaves the dead zone.
+    { "2 bits round half a step up", 2, roundMode, 0.5f, 1.0f },
+    { "2 bits shift at half a step", 2, shiftMode, 0.5f, 0.5f },
+    { "2 bits shift at minus half a step", 2, shiftMode, -0.5f, -0.5f },
+    { "2 bits shift just inside half a step", 2, shiftMode, std::nextafter (0.5f, 0.0f), 0.0f },
+    { "3 bits shift at half a step", 3, shiftMode, 1.0f / 3.0f * 0.5f, 1.0f / 3.0f * 0.5f },
+    { "3 bits round at half a step", 3, roundMode, 1.0f / 3.0f * 0.5f, 1.0f / 3.0f },
+    { "3 bits trunc at one step", 3, truncMode, 1.0f / 3.0f, 1.0f / 3.0f },
     { "3 bits round", 3, roundMode, 0.5f, 2.0f / 3.0f },
     { "3 bits trunc negative", 3, truncMode, -0.5f, -1.0f / 3.0f },
     { "3 bits shift", 3, shiftMode, 0.5f, 0.5f },
@@ -140,13 +148,15 @@ TEST (Quantiser, DitherDrawsExactlyTwoValuesPerCall)
 
 TEST (Quantiser, DitherPeakFollowsTheBitDepth)
 {
-    // The dither peak is m steps: a quarter at 2-3 bits, half at 4-13, three quarters at
-    // 14-15, one from 16 bits. Silence rounds to a step when |t| x m >= 1/2, t being the
-    // triangular draw, which happens with the chance (1 - 1/(2m))^2 (0 for m <= 1/2),
-    // and never reaches two steps.
-    struct Case { int bits; double expectedShare; };
-    const Case cases[] { { 2, 0.0 }, { 3, 0.0 }, { 4, 0.0 }, { 13, 0.0 },
-                         { 14, 1.0 / 9.0 }, { 15, 1.0 / 9.0 }, { 16, 0.25 }, { 24, 0.25 } };
+    // The dither adds t x m steps, t the mean of two uniform draws in -1..1 and m a
+    // quarter at 2-3 bits, half at 4-13, three quarters at 14-15 and one from 16 bits.
+    // "Trunc" of a sample 0.2 steps below the first step reaches that step exactly when
+    // t >= 0.2 / m, which happens with the chance (1 - 0.2 / m)^2 / 2: 0.02, 0.18, 0.269
+    // and 0.32 for the four depths of m. It never reaches a second step.
+    struct Case { int bits; double m; };
+    const Case cases[] { { 2, 0.25 }, { 3, 0.25 }, { 4, 0.5 }, { 13, 0.5 },
+                         { 14, 0.75 }, { 15, 0.75 }, { 16, 1.0 }, { 24, 1.0 } };
+    constexpr double belowStep = 0.2;
     constexpr int draws = 40000;
 
     for (const auto& c : cases)
@@ -154,16 +164,18 @@ TEST (Quantiser, DitherPeakFollowsTheBitDepth)
         VYKAudioProcessor processor;
         processor.setRandomState (4242u);
         const float step = 1.0f / static_cast<float> ((1 << (c.bits - 1)) - 1);
-        int nonZero = 0;
+        const float x = step * static_cast<float> (1.0 - belowStep);
+        int reached = 0;
 
         for (int i = 0; i < draws; ++i)
         {
-            const float q = processor.quantizeSample (0.0f, c.bits, roundMode, true);
-            ASSERT_LE (std::abs (q), step * 1.0001f) << c.bits << " bits";
-            nonZero += q != 0.0f ? 1 : 0;
+            const float q = processor.quantizeSample (x, c.bits, truncMode, true);
+            ASSERT_TRUE (q == 0.0f || q == step) << c.bits << " bits gave " << q;
+            reached += q == step ? 1 : 0;
         }
 
-        EXPECT_NEAR (static_cast<double> (nonZero) / draws, c.expectedShare, 0.015) << c.bits << " bits";
+        const double expectedShare = 0.5 * std::pow (1.0 - belowStep / c.m, 2.0);
+        EXPECT_NEAR (static_cast<double> (reached) / draws, expectedShare, 0.01) << c.bits << " bits";
     }
 
     VYKAudioProcessor oneBit;
@@ -174,7 +186,7 @@ TEST (Quantiser, DitherPeakFollowsTheBitDepth)
 
     // At one bit the peak is 0.12 of full scale: 0.25 crosses the 0.3 threshold when
     // t > 5/12, a chance of (7/12)^2 / 2, about 17 %.
-    EXPECT_NEAR (static_cast<double> (nonZero) / draws, 0.1701, 0.015);
+    EXPECT_NEAR (static_cast<double> (nonZero) / draws, 0.1701, 0.01);
 }
 
 TEST (RandomSource, XorshiftFromStateOne)

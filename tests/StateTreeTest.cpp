@@ -88,9 +88,10 @@ TEST_F (StateBlock, IgnoresBadBlocksAndKeepsEverything)
         // Parsing recurses once per level: this deep it would overflow the stack.
         { "nested 200000 deep", makeBlock (nestedDocument (200000)) },
         { "257 elements", makeBlock (nestedDocument (257)) },
-        // A lead byte whose sequence is cut off by the end of the text: the framework's
-        // parser would read past the end (the AddressSanitizer run sees it).
-        { "truncated UTF-8", makeBlock ("<PARAMETERS><PARAM id=\"bits\" value=\"3\"/>\xf0") },
+        // A lead byte whose sequence is cut off by the end of the text, with no zero byte
+        // after it: the framework's parser would read past the end of the host's buffer
+        // (the AddressSanitizer run sees it).
+        { "truncated UTF-8", makeUnterminatedBlock ("<PARAMETERS><PARAM id=\"bits\" value=\"3\"/>\xf0") },
         // The framework's parser loops forever on this (found by the fuzzer).
         { "processing instruction inside an element", makeBlock ("<PARAMETERS>.<?x?>text") },
         { "processing instruction after a broken tag", makeBlock ("<PARAMETERS a=\"0\"><P!i..<?x\"?> t\"e") },

@@ -82,15 +82,15 @@ TEST_F (TopBarWithProcessor, FactoryPresetFromTheMenuEnablesUndoAndUndoRestores)
     const int index = 9; // a factory preset whose bit depth differs from the default's
     MenuBar::handlePresetMenuResult (&bar(), contents, contents.factoryId (index));
     EXPECT_EQ (label(), contents.factoryNames[index]) << "the label follows at once";
-    EXPECT_TRUE (pumpUntil ([&] { return undo.isEnabled(); }, 2000)) << "undo follows at the next tick";
+    EXPECT_TRUE (pumpUntil ([&] { return undo.isEnabled(); })) << "undo follows at the next tick";
 
     undo.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return redo.isEnabled() && ! undo.isEnabled(); }, 500));
+    ASSERT_TRUE (pumpUntil ([&] { return redo.isEnabled() && ! undo.isEnabled(); }));
     EXPECT_EQ (processor.getParameterValue (ParameterIds::bits), bitsBefore);
     EXPECT_EQ (label(), "Presets");
 
     redo.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return undo.isEnabled(); }, 500));
+    ASSERT_TRUE (pumpUntil ([&] { return undo.isEnabled(); }));
     EXPECT_EQ (label(), contents.factoryNames[index]);
 }
 
@@ -164,6 +164,29 @@ TEST_F (TopBarWithProcessor, LoadOfAPresetDeletedWhileTheMenuWasOpenFails)
     EXPECT_EQ (topModalComponent(), nullptr) << "failures show nothing";
 }
 
+TEST_F (TopBarWithProcessor, ASaveThatCannotBeWrittenShowsNoSuccess)
+{
+    // A name too long for a file name, and a name whose file is taken by a folder (which
+    // no file permission can lift, not even for root).
+    ASSERT_TRUE (presetsFolder.getChildFile ("Blocked.xml").createDirectory());
+    const auto labelBefore = label();
+    const auto currentBefore = processor.getCurrentPresetName();
+
+    for (const auto& name : { juce::String::repeatedString ("x", 300), juce::String ("Blocked") })
+    {
+        SCOPED_TRACE (name);
+        bar().showSavePresetDialog();
+        auto& save = dialog ("Save Preset");
+        save.getTextEditor ("presetName")->setText (name);
+        click (save, "Save");
+
+        EXPECT_EQ (topModalComponent(), nullptr) << "no success message";
+        EXPECT_EQ (label(), labelBefore);
+        EXPECT_EQ (processor.getCurrentPresetName(), currentBefore);
+        EXPECT_TRUE (presetFiles().isEmpty()) << "nothing written, nothing left over";
+    }
+}
+
 TEST_F (TopBarWithProcessor, DialogsSitOverTheEditorAndCloseWithIt)
 {
     editor->addToDesktop (0);
@@ -188,13 +211,12 @@ TEST_F (TopBarWithProcessor, SnapshotOfTheWholeEditorWithItsBar)
     bar().createPresetMenu (contents);
     MenuBar::handlePresetMenuResult (&bar(), contents, contents.factoryId (1));
     processor.setParameterValueWithGesture (ParameterIds::mix, 60.0f);
-    pumpMessages (300);
+    // The bar shows both at its next tick.
+    EXPECT_TRUE (pumpUntil ([&] { return MenuBarTestAccess::undo (bar()).isEnabled() && label().endsWith (" *"); })) << label();
 
     EXPECT_EQ (editor->getWidth(), 945);
     EXPECT_EQ (bar().getHeight(), 62);
     EXPECT_TRUE (MenuBarTestAccess::settings (bar()).isVisible());
-    EXPECT_TRUE (MenuBarTestAccess::undo (bar()).isEnabled());
-    EXPECT_TRUE (label().endsWith (" *")) << label();
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     writeSnapshot (image, "editor-with-top-bar-100.png");

@@ -136,7 +136,11 @@ void FakePresettableProcessor::loadFactoryPreset (const juce::String& name)
 bool FakePresettableProcessor::saveUserPreset (const juce::String& name)
 {
     calls.add ("save:" + name);
-    files[SettingsStore::makeLegalPresetName (name)] = nextContent++;
+    const auto fileName = SettingsStore::makeLegalPresetName (name);
+    if (unwritable.contains (fileName))
+        return false;
+
+    files[fileName] = nextContent++;
     currentName = name;
     currentIsUser = true;
     currentModified = false;
@@ -158,7 +162,8 @@ bool FakePresettableProcessor::loadUserPreset (const juce::String& name)
 bool FakePresettableProcessor::deleteUserPreset (const juce::String& name)
 {
     calls.add ("delete:" + name);
-    if (files.erase (SettingsStore::makeLegalPresetName (name)) == 0)
+    const auto fileName = SettingsStore::makeLegalPresetName (name);
+    if (unwritable.contains (fileName) || files.erase (fileName) == 0)
         return false;
 
     if (currentIsUser && currentName.equalsIgnoreCase (name))
@@ -176,7 +181,8 @@ bool FakePresettableProcessor::renameUserPreset (const juce::String& oldName, co
     const auto from = SettingsStore::makeLegalPresetName (oldName);
     const auto to = SettingsStore::makeLegalPresetName (newName);
 
-    if (files.count (from) == 0 || newName.trim().isEmpty() || files.count (to) != 0)
+    if (files.count (from) == 0 || newName.trim().isEmpty() || files.count (to) != 0
+        || unwritable.contains (from) || unwritable.contains (to))
         return false;
 
     files[to] = files[from];

@@ -26,8 +26,9 @@ struct MenuBarTestAccess
     callbacks are delivered. */
 void pumpMessages (int milliseconds);
 
-/** Pumps until the condition holds or the time runs out; returns the condition. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+/** Pumps until the condition holds or the time runs out; returns the condition. The
+    default bound is one that only a hang reaches, never a busy machine. */
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000);
 
 /** The topmost window in a modal state (an open menu or dialog), or null. */
 juce::Component* topModalComponent();
@@ -90,6 +91,7 @@ public:
     juce::StringArray factoryNames;
     std::map<juce::String, int> files; // file name (no extension) -> content id
     juce::StringArray calls;           // "save:Bass", "rename:A>B", ...
+    juce::StringArray unwritable;      // file names whose save, rename and delete fail, as on a read-only disk
     juce::String currentName { "Presets" };
     bool currentIsUser = false;
     bool currentModified = false;

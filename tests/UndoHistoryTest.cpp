@@ -165,6 +165,10 @@ TEST_F (UndoHistory, RedoAfterAutomationGivesTheRecordedStateEveryTime)
 
     // Host automation between undo and redo marks the preset modified and moves a value.
     processor.setParameterValue ("output", -9.0f);
+
+    // A capture writes the moved value into the live tree. Were that tree the stored
+    // before-state itself rather than a copy, the history would now hold the automation.
+    EXPECT_FALSE (processor.captureStateTree().isEquivalentTo (before));
     processor.redo();
     EXPECT_TRUE (processor.captureStateTree().isEquivalentTo (after));
 

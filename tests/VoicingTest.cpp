@@ -21,29 +21,48 @@ double saturate (double x, double saturation)
 }
 } // namespace
 
-TEST (Voicing, RowsAreClampedAndDistinct)
+TEST (Voicing, CharacterTableHoldsEveryNumber)
 {
+    // The voicing table as the sound was designed, written out here once more so that a
+    // changed number in the processor's copy shows: each value is the float nearest to it.
+    struct Row
+    {
+        const char* name;
+        float preFilterRatio, reconstructionRatio, reconstructionBlend, jitterScale, noiseScale,
+            saturation, asymmetry, curve, glitchChance;
+    };
+    const Row rows[] {
+        { "Clean", 0.455f, 0.46f, 0.04f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f },
+        { "Sampler", 0.36f, 0.38f, 0.30f, 1.15f, 1.15f, 0.12f, 0.0f, 0.18f, 0.0f },
+        { "8-Bit", 0.32f, 0.34f, 0.18f, 1.35f, 1.35f, 0.08f, 0.016f, 0.0f, 0.0f },
+        { "16-Bit", 0.41f, 0.43f, 0.14f, 0.80f, 0.72f, 0.055f, 0.0f, 0.0f, 0.0f },
+        { "DAC", 0.44f, 0.30f, 0.58f, 1.40f, 1.10f, 0.18f, 0.0f, 0.08f, 0.0f },
+        { "Broken", 0.48f, 0.46f, 0.08f, 2.0f, 1.7f, 0.22f, 0.03f, 0.0f, 0.026f },
+    };
+
+    for (int c = clean; c <= broken; ++c)
+    {
+        const auto& row = rows[c];
+        const auto got = VYKAudioProcessor::getCharacterSettings (c);
+        SCOPED_TRACE (row.name);
+        EXPECT_EQ (got.preFilterRatio, row.preFilterRatio);
+        EXPECT_EQ (got.reconstructionRatio, row.reconstructionRatio);
+        EXPECT_EQ (got.reconstructionBlend, row.reconstructionBlend);
+        EXPECT_EQ (got.jitterScale, row.jitterScale);
+        EXPECT_EQ (got.noiseScale, row.noiseScale);
+        EXPECT_EQ (got.saturation, row.saturation);
+        EXPECT_EQ (got.asymmetry, row.asymmetry);
+        EXPECT_EQ (got.curve, row.curve);
+        EXPECT_EQ (got.glitchChance, row.glitchChance);
+    }
+
+    // An index outside the table gives the nearest row.
     const auto cleanRow = VYKAudioProcessor::getCharacterSettings (clean);
     const auto brokenRow = VYKAudioProcessor::getCharacterSettings (broken);
     const auto below = VYKAudioProcessor::getCharacterSettings (-1);
     const auto above = VYKAudioProcessor::getCharacterSettings (9);
-
     EXPECT_EQ (std::memcmp (&below, &cleanRow, sizeof (CharacterSettings)), 0);
     EXPECT_EQ (std::memcmp (&above, &brokenRow, sizeof (CharacterSettings)), 0);
-
-    // Only "Broken" glitches; only "8-Bit" and "Broken" are asymmetric; only "Sampler" and "DAC" bend the curve.
-    for (int c = clean; c <= broken; ++c)
-    {
-        const auto row = VYKAudioProcessor::getCharacterSettings (c);
-        EXPECT_EQ (row.glitchChance > 0.0f, c == broken) << c;
-        EXPECT_EQ (row.asymmetry > 0.0f, c == eightBit || c == broken) << c;
-        EXPECT_EQ (row.curve > 0.0f, c == sampler || c == dac) << c;
-        EXPECT_EQ (row.saturation > 0.0f, c != clean) << c;
-        EXPECT_LT (row.preFilterRatio, 0.49f) << "anti-alias cutoff below half the hold rate";
-    }
-
-    EXPECT_FLOAT_EQ (brokenRow.glitchChance, 0.026f);
-    EXPECT_FLOAT_EQ (VYKAudioProcessor::getCharacterSettings (dac).reconstructionBlend, 0.58f);
 }
 
 TEST (Voicing, ShapesSamplesPerCharacter)
@@ -186,7 +205,8 @@ TEST (Voicing, DcBlockerRemovesOffsetAndKeepsAudio)
     {
         VYKAudioProcessor processor;
         processor.prepareToPlay (sampleRate, 512);
-        EXPECT_FLOAT_EQ (processor.dcCoefficient, std::exp (-31.415928f / static_cast<float> (sampleRate)));
+        // A pole at 2 pi x 5 Hz, worked out in double precision; a few ULP of room for expf.
+        EXPECT_NEAR (processor.dcCoefficient, std::exp (-Signals::twoPi * 5.0 / sampleRate), 2.0e-7) << sampleRate;
 
         const int oneSecond = static_cast<int> (sampleRate);
         const auto tone = Signals::sine (oneSecond, 1000.0, sampleRate, 0.5f);
@@ -211,10 +231,53 @@ TEST (Voicing, DcBlockerRemovesOffsetAndKeepsAudio)
     EXPECT_EQ (processor.dcLastInput[0], -3.0e38f);
 }
 
+TEST (Voicing, DcBlockerCornerSitsAt5Hz)
+{
+    // The whole chain set to pass its input ("Clean", 24 bits, a hold every sample, full
+    // alias so no reconstruction blend) leaves the DC blocker as the only filter. Its -3 dB
+    // point, found by bisection on sines, must lie at 5 Hz: a pole off by its square moves
+    // it to about 10 Hz.
+    auto gainDb = [] (double sampleRate, double frequencyHz)
+    {
+        VYKAudioProcessor processor;
+        Signals::setRaw (processor.rateParameter, 96000.0f);
+        Signals::setRaw (processor.aliasParameter, 100.0f);
+        Signals::setRaw (processor.bitsParameter, 24.0f);
+        Signals::prepare (processor, sampleRate, 1);
+
+        // One second to settle (over 30 time constants), then whole periods to measure.
+        const int settle = static_cast<int> (sampleRate);
+        const int measured = static_cast<int> (std::round (std::ceil (2.0 * frequencyHz) * sampleRate / frequencyHz));
+        const auto input = Signals::bufferOf (Signals::sine (settle + measured, frequencyHz, sampleRate, 0.5f), 1);
+        auto output = input;
+        Signals::processInBlocks (processor, output, 4096);
+        return juce::Decibels::gainToDecibels (static_cast<double> (Signals::rms (output, 0, settle, settle + measured))
+                                               / static_cast<double> (Signals::rms (input, 0, settle, settle + measured)));
+    };
+
+    constexpr double halfPowerDb = -3.0103;
+    constexpr double toleranceHz = 0.1;
+
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        double low = 2.5, high = 10.0;
+        ASSERT_LT (gainDb (sampleRate, low), halfPowerDb);
+        ASSERT_GT (gainDb (sampleRate, high), halfPowerDb);
+
+        for (int step = 0; step < 10; ++step)
+        {
+            const double middle = 0.5 * (low + high);
+            (gainDb (sampleRate, middle) < halfPowerDb ? low : high) = middle;
+        }
+
+        EXPECT_NEAR (0.5 * (low + high), 5.0, toleranceHz) << sampleRate;
+    }
+}
+
 TEST (Voicing, CutoffsFollowRateAndCharacter)
 {
-    // One sample of a step from silence leaves each one-pole stage at input x (1 - c), so
-    // the coefficient the chain used is read back from the states; the expected cutoffs
+    // One sample of a step from silence leaves each one-pole stage at its input x (1 - c),
+    // so the coefficient the chain used is read back from the states; the expected cutoffs
     // are ratio x rate, kept within 20 Hz .. 0.49 x the sample rate.
     struct Case
     {
@@ -250,14 +313,12 @@ TEST (Voicing, CutoffsFollowRateAndCharacter)
         juce::MidiBuffer midi;
         processor.processBlock (buffer, midi);
 
-        const auto settings = VYKAudioProcessor::getCharacterSettings (c.character);
-        const float shaped = VYKAudioProcessor::shapeSample (0.5f, settings, c.character);
-        const float sampleRateHz = static_cast<float> (c.sampleRate);
+        // The second stage took one sample of the first stage's output: its share (1 - c)
+        // gives the coefficient without knowing what the shaper made of the input.
+        const double preCoefficient = 1.0 - static_cast<double> (processor.antiAliasState2[0]) / static_cast<double> (processor.antiAliasState1[0]);
+        const double reconstructionCoefficient = 1.0 - static_cast<double> (processor.reconstructionState[0]) / static_cast<double> (processor.heldSample[0]);
 
-        const float preCoefficient = 1.0f - processor.antiAliasState1[0] / shaped;
-        const float reconstructionCoefficient = 1.0f - processor.reconstructionState[0] / processor.heldSample[0];
-
-        EXPECT_NEAR (preCoefficient, std::exp (c.preCutoffHz * -6.2831855f / sampleRateHz), 2.0e-6f) << c.name;
-        EXPECT_NEAR (reconstructionCoefficient, std::exp (c.reconstructionCutoffHz * -6.2831855f / sampleRateHz), 2.0e-6f) << c.name;
+        EXPECT_NEAR (preCoefficient, std::exp (-Signals::twoPi * static_cast<double> (c.preCutoffHz) / c.sampleRate), 2.0e-6) << c.name;
+        EXPECT_NEAR (reconstructionCoefficient, std::exp (-Signals::twoPi * static_cast<double> (c.reconstructionCutoffHz) / c.sampleRate), 2.0e-6) << c.name;
     }
 }

@@ -31,6 +31,14 @@ inline std::vector<char> makeBlock (const std::string& utf8, int lengthOverride 
     return block;
 }
 
+/** The same block without its closing zero byte, in a buffer of exactly its size, so that
+    a read past the end of the text leaves the allocation (AddressSanitizer sees it). */
+inline std::vector<char> makeUnterminatedBlock (const std::string& utf8)
+{
+    const auto block = makeBlock (utf8);
+    return std::vector<char> (block.begin(), block.end() - 1);
+}
+
 inline std::vector<char> makeBlock (const juce::String& xmlText, int lengthOverride = -1)
 {
     return makeBlock (xmlText.toStdString(), lengthOverride);

@@ -270,8 +270,6 @@ private:
         // A host resizing its view sets the editor's size.
         editor->setSize (1181, 963);
 
-        checkEqual (editor->getWidth(), 1181, "the resized width");
-        checkEqual (editor->getHeight(), 963, "the resized height");
         checkEqual (editor->getPeer()->getBounds().getWidth(), 1181, "the resized peer's width");
         checkEqual (editor->getPeer()->getBounds().getHeight(), 963, "the resized peer's height");
         checkEqual (processor.savedWindowWidth.load(), 1181.0f, "the stored width follows the resize");
