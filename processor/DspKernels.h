@@ -285,14 +285,28 @@ inline float floorNonNegative (float v) noexcept
     return static_cast<float> (static_cast<std::int32_t> (v));
 }
 
+/** What the quantiser derives from the bit depth alone, which processBlock works out once a block. */
+struct QuantiserSteps
+{
+    int bits;
+    float step;        // 1 / (2^(bits - 1) - 1), the distance between levels (unused at one bit)
+    float ditherSteps; // ditherStepsFor (bits)
+
+    explicit QuantiserSteps (int bitDepth) noexcept
+        : bits (std::clamp (bitDepth, minimumBits, maximumBits)),
+          step (1.0f / static_cast<float> (std::max (1, (1 << (bits - 1)) - 1))),
+          ditherSteps (ditherStepsFor (bits))
+    {
+    }
+};
+
 /** Quantises to 1..24 bits by rounding, truncation or a mid-rise shift, with optional TPDF
     dither (exactly two draws when on, none when off). Always finite, always in -1..1. */
-inline float quantize (float x, int bits, int quantizeMode, bool dither, std::uint32_t& state) noexcept
+inline float quantize (float x, const QuantiserSteps& steps, int quantizeMode, bool dither, std::uint32_t& state) noexcept
 {
-    bits = std::clamp (bits, minimumBits, maximumBits);
     x = std::clamp (finiteOrZero (x), -1.0f, 1.0f);
 
-    if (bits == minimumBits)
+    if (steps.bits == minimumBits)
     {
         if (dither)
             x = std::clamp (triangular (state) * oneBitDitherDepth + x, -1.0f, 1.0f);
@@ -303,11 +317,10 @@ inline float quantize (float x, int bits, int quantizeMode, bool dither, std::ui
         return x >= 0.0f ? 1.0f : -1.0f;
     }
 
-    const int levels = std::max (1, (1 << (bits - 1)) - 1);
-    const float step = 1.0f / static_cast<float> (levels);
+    const float step = steps.step;
 
     if (dither)
-        x = std::clamp (triangular (state) * step * ditherStepsFor (bits) + x, -1.0f, 1.0f);
+        x = std::clamp (triangular (state) * step * steps.ditherSteps + x, -1.0f, 1.0f);
 
     if (quantizeMode == truncMode)
         return std::clamp (floorNonNegative (std::abs (x) / step) * step, 0.0f, 1.0f) * signOf (x);
@@ -322,5 +335,10 @@ inline float quantize (float x, int bits, int quantizeMode, bool dither, std::ui
     }
 
     return std::clamp (roundHalfAway (x / step) * step, -1.0f, 1.0f);
+}
+
+inline float quantize (float x, int bits, int quantizeMode, bool dither, std::uint32_t& state) noexcept
+{
+    return quantize (x, QuantiserSteps (bits), quantizeMode, dither, state);
 }
 } // namespace DspKernels

@@ -172,12 +172,14 @@ void VYKAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     const int character = toIndex (readRawValue (characterParameter, Fallback::character), 0, lastCharacterIndex, Fallback::character);
     const CharacterSettings settings = getCharacterSettings (character);
+    const int bits = toIndex (readRawValue (bitsParameter, Fallback::bits), DspKernels::minimumBits, DspKernels::maximumBits, Fallback::bits);
     const SignalChainBlock::BlockSetup block { character,
-                             toIndex (readRawValue (bitsParameter, Fallback::bits), DspKernels::minimumBits, DspKernels::maximumBits, Fallback::bits),
+                             bits,
                              toIndex (readRawValue (quantizeParameter, Fallback::quantize), 0, lastQuantizeMode, Fallback::quantize),
                              toSwitch (readRawValue (ditherParameter, Fallback::dither)),
                              settings,
-                             DspKernels::Shaper (settings) };
+                             DspKernels::Shaper (settings),
+                             DspKernels::QuantiserSteps (bits) };
 
     if (block.character != lastCharacter || block.bits != lastBits || block.quantize != lastQuantize || block.dither != lastDither)
     {

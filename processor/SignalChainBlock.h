@@ -88,6 +88,7 @@ struct BlockSetup
     bool dither;
     CharacterSettings settings;
     DspKernels::Shaper shaper;
+    DspKernels::QuantiserSteps quantiser;
 };
 
 /** One channel slot's state, held in locals for the length of a block. */
@@ -430,7 +431,7 @@ void runChain (VYKAudioProcessor& p, float* const* channelData, int numInputs, i
             {
                 forEachChannel<fixedChannels> (numInputs, first, second, [&] (int, Slot& slot)
                 {
-                    slot.held = DspKernels::quantize (slot.preHold, block.bits, block.quantize, block.dither, random);
+                    slot.held = DspKernels::quantize (slot.preHold, block.quantiser, block.quantize, block.dither, random);
                 });
 
                 const float r1 = DspKernels::nextRandom (random);
