@@ -1,6 +1,7 @@
 # The audio processor's sources, split by concern.
 set(KORVEL_PROCESSOR_SOURCES
     processor/ChainMath.h
+    processor/ChainValues.h
     processor/CharacterSettings.h
     processor/CharacterVoicing.cpp
     processor/DspKernels.h
