@@ -15,7 +15,7 @@
 
 // Every float of each domain that the chain feeds these functions, through both the scalar
 // and the four-lane form: the two must agree bit for bit, and both must lie within 1 ULP of
-// the platform's double-precision function rounded to float. About 1.5 billion floats, most
+// the platform's double-precision function rounded to float. About 1.8 billion floats, most
 // of the time in the reference functions: some 50 s of CPU, split across the machine's cores.
 
 namespace
