@@ -3,7 +3,7 @@
 
 find_package(benchmark REQUIRED)
 
-set(KORVEL_BENCHMARK_SOURCES benchmarks/SignalChainBenchmark.cpp)
+set(KORVEL_BENCHMARK_SOURCES benchmarks/SignalChainBenchmark.cpp benchmarks/UndoHistoryBenchmark.cpp)
 add_executable(KorvelBenchmarks ${KORVEL_BENCHMARK_SOURCES})
 target_link_libraries(KorvelBenchmarks PRIVATE VYKKorvel benchmark::benchmark)
 target_include_directories(KorvelBenchmarks PRIVATE

@@ -45,3 +45,10 @@ target_link_libraries(VYKKorvel
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_link_options(VYKKorvel PUBLIC $<$<CONFIG:Release>:-flto=auto>)
 endif()
+
+# The signal chain's own exp, pow and tanh (processor/ChainMath.h) give the same bits on
+# every platform only if the compiler keeps each operation as written: no contraction into
+# fused multiply-adds, no fast-math. PUBLIC, so tests and benchmarks compile it the same way.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(VYKKorvel PUBLIC -ffp-contract=off -fno-fast-math)
+endif()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ChainMath.h"
 #include "CharacterSettings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 /** The signal chain's per-sample formulas on explicit state. The processor's building
     blocks (antiAliasFilter, quantizeSample, ...) apply them to its members; processBlock
@@ -91,7 +93,7 @@ struct Shaper
         {
             // Normalised by tanh (k), so that full scale stays at full scale.
             saturationGain = settings.saturation * saturationDepth + 1.0f;
-            saturationNorm = std::max (tanhf (saturationGain), minimumSaturationNorm);
+            saturationNorm = std::max (ChainMath::tanh (saturationGain), minimumSaturationNorm);
         }
     }
 };
@@ -102,19 +104,93 @@ inline float shape (float x, const CharacterSettings& settings, const Shaper& sh
     if (settings.curve > 0.0f)
     {
         const float sign = x < 0.0f ? -1.0f : 1.0f;
-        x = sign * powf (std::abs (x), shaper.curveExponent);
+        x = sign * ChainMath::pow (x, shaper.curveExponent);
     }
 
     if (settings.asymmetry > 0.0f)
         x = x >= 0.0f ? x * (1.0f + settings.asymmetry) : x * (1.0f - settings.asymmetry);
 
     if (settings.saturation > 0.0f)
-        x = tanhf (shaper.saturationGain * x) / shaper.saturationNorm;
+        x = ChainMath::tanh (shaper.saturationGain * x) / shaper.saturationNorm;
 
     if (character == broken)
         x = x + x * brokenCubicAmount * x * x;
 
     return finiteOrZero (x);
+}
+
+/** All ones in the lanes that hold a finite value. */
+inline __m128 finiteMask (__m128 values) noexcept
+{
+    const __m128 magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), values);
+    return _mm_cmplt_ps (magnitude, _mm_set1_ps (std::numeric_limits<float>::infinity()));
+}
+
+inline __m128 finiteOrZero (__m128 values) noexcept { return _mm_and_ps (finiteMask (values), values); }
+
+inline __m128 select (__m128 mask, __m128 ifTrue, __m128 ifFalse) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, ifTrue), _mm_andnot_ps (mask, ifFalse));
+}
+
+/** shape() on groups of four samples, with the same operations in the same order: each
+    lane comes out bit for bit as the scalar form would give it. The groups go through each
+    stage together, so the processor can overlap their long dependency chains. */
+template <std::size_t numGroups>
+inline void shape (__m128 (&x)[numGroups], const CharacterSettings& settings, const Shaper& shaper, int character) noexcept
+{
+    const __m128 zero = _mm_setzero_ps();
+
+    if (settings.curve > 0.0f)
+        for (auto& group : x)
+            group = _mm_mul_ps (select (_mm_cmplt_ps (group, zero), _mm_set1_ps (-1.0f), _mm_set1_ps (1.0f)),
+                                ChainMath::pow (group, shaper.curveExponent));
+
+    if (settings.asymmetry > 0.0f)
+        for (auto& group : x)
+            group = select (_mm_cmpge_ps (group, zero), _mm_mul_ps (group, _mm_set1_ps (1.0f + settings.asymmetry)),
+                            _mm_mul_ps (group, _mm_set1_ps (1.0f - settings.asymmetry)));
+
+    if (settings.saturation > 0.0f)
+        for (auto& group : x)
+            group = _mm_div_ps (ChainMath::tanh (_mm_mul_ps (_mm_set1_ps (shaper.saturationGain), group)),
+                                _mm_set1_ps (shaper.saturationNorm));
+
+    if (character == broken)
+        for (auto& group : x)
+            group = _mm_add_ps (group, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (group, _mm_set1_ps (brokenCubicAmount)), group), group));
+
+    for (auto& group : x)
+        group = finiteOrZero (group);
+}
+
+/** The stateless front of the chain over numSamples samples: out[i] = shape (input i made
+    finite, times the drive gain), with the gain gains[i], or constantGain when gains is
+    null. Sixteen samples at a time, then the rest one by one; the results equal the scalar ones. */
+inline void shapeBlock (const float* input, const float* gains, float constantGain, float* out, int numSamples,
+                        const CharacterSettings& settings, const Shaper& shaper, int character) noexcept
+{
+    constexpr int numGroups = 2;
+    int i = 0;
+
+    for (; i + 4 * numGroups <= numSamples; i += 4 * numGroups)
+    {
+        __m128 x[numGroups];
+
+        for (int g = 0; g < numGroups; ++g)
+        {
+            const __m128 gain = gains != nullptr ? _mm_loadu_ps (gains + i + 4 * g) : _mm_set1_ps (constantGain);
+            x[g] = _mm_mul_ps (finiteOrZero (_mm_loadu_ps (input + i + 4 * g)), gain);
+        }
+
+        shape (x, settings, shaper, character);
+
+        for (int g = 0; g < numGroups; ++g)
+            _mm_storeu_ps (out + i + 4 * g, x[g]);
+    }
+
+    for (; i < numSamples; ++i)
+        out[i] = shape (finiteOrZero (input[i]) * (gains != nullptr ? gains[i] : constantGain), settings, shaper, character);
 }
 
 //==============================================================================
@@ -193,13 +269,14 @@ inline float signOf (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
 inline float roundHalfAway (float v) noexcept
 {
     const float whole = std::copysign (static_cast<float> (static_cast<std::int32_t> (v)), v);
-    const float fraction = v - whole; // exact: the bits below the integer part
+    const float fraction = v - whole; // exact: the bits below the integer part, with the sign of v
 
-    if (fraction >= 0.5f)
-        return whole + 1.0f;
-    if (fraction <= -0.5f)
-        return whole - 1.0f;
-    return whole;
+    // One step away from zero for a fraction of a half or more, else a zero of v's sign,
+    // which leaves whole as it is (-0 included). Without a branch: the fraction is as good
+    // as random, and a mispredicted jump costs more than this whole function.
+    const __m128 atLeastHalf = _mm_cmpge_ss (_mm_set_ss (std::abs (fraction)), _mm_set_ss (0.5f));
+    const float away = _mm_cvtss_f32 (_mm_and_ps (atLeastHalf, _mm_set_ss (1.0f)));
+    return whole + std::copysign (away, v);
 }
 
 /** floorf (v) for 0 <= v < 2^23. */
@@ -208,14 +285,28 @@ inline float floorNonNegative (float v) noexcept
     return static_cast<float> (static_cast<std::int32_t> (v));
 }
 
+/** What the quantiser derives from the bit depth alone, which processBlock works out once a block. */
+struct QuantiserSteps
+{
+    int bits;
+    float step;        // 1 / (2^(bits - 1) - 1), the distance between levels (unused at one bit)
+    float ditherSteps; // ditherStepsFor (bits)
+
+    explicit QuantiserSteps (int bitDepth) noexcept
+        : bits (std::clamp (bitDepth, minimumBits, maximumBits)),
+          step (1.0f / static_cast<float> (std::max (1, (1 << (bits - 1)) - 1))),
+          ditherSteps (ditherStepsFor (bits))
+    {
+    }
+};
+
 /** Quantises to 1..24 bits by rounding, truncation or a mid-rise shift, with optional TPDF
     dither (exactly two draws when on, none when off). Always finite, always in -1..1. */
-inline float quantize (float x, int bits, int quantizeMode, bool dither, std::uint32_t& state) noexcept
+inline float quantize (float x, const QuantiserSteps& steps, int quantizeMode, bool dither, std::uint32_t& state) noexcept
 {
-    bits = std::clamp (bits, minimumBits, maximumBits);
     x = std::clamp (finiteOrZero (x), -1.0f, 1.0f);
 
-    if (bits == minimumBits)
+    if (steps.bits == minimumBits)
     {
         if (dither)
             x = std::clamp (triangular (state) * oneBitDitherDepth + x, -1.0f, 1.0f);
@@ -226,11 +317,10 @@ inline float quantize (float x, int bits, int quantizeMode, bool dither, std::ui
         return x >= 0.0f ? 1.0f : -1.0f;
     }
 
-    const int levels = std::max (1, (1 << (bits - 1)) - 1);
-    const float step = 1.0f / static_cast<float> (levels);
+    const float step = steps.step;
 
     if (dither)
-        x = std::clamp (triangular (state) * step * ditherStepsFor (bits) + x, -1.0f, 1.0f);
+        x = std::clamp (triangular (state) * step * steps.ditherSteps + x, -1.0f, 1.0f);
 
     if (quantizeMode == truncMode)
         return std::clamp (floorNonNegative (std::abs (x) / step) * step, 0.0f, 1.0f) * signOf (x);
@@ -245,5 +335,10 @@ inline float quantize (float x, int bits, int quantizeMode, bool dither, std::ui
     }
 
     return std::clamp (roundHalfAway (x / step) * step, -1.0f, 1.0f);
+}
+
+inline float quantize (float x, int bits, int quantizeMode, bool dither, std::uint32_t& state) noexcept
+{
+    return quantize (x, QuantiserSteps (bits), quantizeMode, dither, state);
 }
 } // namespace DspKernels

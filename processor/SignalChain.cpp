@@ -50,6 +50,10 @@ constexpr double powerRampSeconds = 0.015;
 // 2 pi x 5 Hz: the DC blocker's corner.
 constexpr float dcCornerRadiansPerSecond = 31.415928f;
 
+// processBlock shapes a block ahead in pieces of the host's block size, kept within these.
+constexpr int minimumShapingPiece = 64;
+constexpr int maximumShapingPiece = 8192;
+
 // The declick crossfade after a discrete change: 6 ms, never under 16 samples.
 constexpr double declickSeconds = 0.006;
 constexpr int minimumDeclickSamples = 16;
@@ -85,7 +89,7 @@ float VYKAudioProcessor::decibelsToGain (float decibels) noexcept
     if (! std::isfinite (decibels))
         return 1.0f;
 
-    return decibels > silentDecibels ? powf (10.0f, decibels * decibelsToGainFactor) : 0.0f;
+    return decibels > silentDecibels ? ChainMath::exp10 (decibels * decibelsToGainFactor) : 0.0f;
 }
 
 float VYKAudioProcessor::noiseDecibelsToGain (float decibels) noexcept
@@ -93,7 +97,7 @@ float VYKAudioProcessor::noiseDecibelsToGain (float decibels) noexcept
     if (! std::isfinite (decibels) || decibels <= noiseOffDecibels || ! (decibels > silentDecibels))
         return 0.0f;
 
-    return powf (10.0f, decibels * decibelsToGainFactor);
+    return ChainMath::exp10 (decibels * decibelsToGainFactor);
 }
 
 void VYKAudioProcessor::resetDspState() noexcept
@@ -117,11 +121,14 @@ void VYKAudioProcessor::resetDspState() noexcept
 }
 
 //==============================================================================
-void VYKAudioProcessor::prepareToPlay (double sampleRate, int)
+void VYKAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     dspSampleRate = std::isfinite (sampleRate) && sampleRate > 1.0 ? sampleRate : defaultSampleRate;
+    // Whole groups of four samples, which the block loop works on.
+    const int pieceLength = (std::clamp (maximumExpectedSamplesPerBlock, minimumShapingPiece, maximumShapingPiece) + 3) / 4 * 4;
+    shapingScratch.assign (static_cast<size_t> (shapingScratchRows * pieceLength), 0.0f);
     resetDspState();
-    dcCoefficient = expf (-dcCornerRadiansPerSecond / static_cast<float> (dspSampleRate));
+    dcCoefficient = ChainMath::exp (-dcCornerRadiansPerSecond / static_cast<float> (dspSampleRate));
 
     lastCharacter = toIndex (readRawValue (characterParameter, Fallback::character), 0, lastCharacterIndex, Fallback::character);
     lastBits = toIndex (readRawValue (bitsParameter, Fallback::bits), DspKernels::minimumBits, DspKernels::maximumBits, Fallback::bits);
@@ -165,12 +172,14 @@ void VYKAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     const int character = toIndex (readRawValue (characterParameter, Fallback::character), 0, lastCharacterIndex, Fallback::character);
     const CharacterSettings settings = getCharacterSettings (character);
+    const int bits = toIndex (readRawValue (bitsParameter, Fallback::bits), DspKernels::minimumBits, DspKernels::maximumBits, Fallback::bits);
     const SignalChainBlock::BlockSetup block { character,
-                             toIndex (readRawValue (bitsParameter, Fallback::bits), DspKernels::minimumBits, DspKernels::maximumBits, Fallback::bits),
+                             bits,
                              toIndex (readRawValue (quantizeParameter, Fallback::quantize), 0, lastQuantizeMode, Fallback::quantize),
                              toSwitch (readRawValue (ditherParameter, Fallback::dither)),
                              settings,
-                             DspKernels::Shaper (settings) };
+                             DspKernels::Shaper (settings),
+                             DspKernels::QuantiserSteps (bits) };
 
     if (block.character != lastCharacter || block.bits != lastBits || block.quantize != lastQuantize || block.dither != lastDither)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChainValues.h"
 #include "DspKernels.h"
 #include "VYKAudioProcessor.h"
 
@@ -13,27 +14,6 @@
     back to memory on every sample. Audio thread only: allocates nothing, takes no lock. */
 namespace SignalChainBlock
 {
-// Hold rates below 250 Hz are raised to it; a rate that is not finite reads as 12 kHz.
-constexpr float minimumRateHz = 250.0f;
-constexpr float defaultRateHz = 12000.0f;
-constexpr float audibleNoiseGain = 0.0000001f;
-
-// One-pole cutoffs: never below 20 Hz, never above 0.49 of the sample rate.
-constexpr float minimumCutoffHz = 20.0f;
-constexpr float maximumCutoffShare = 0.49f;
-constexpr float minusTwoPi = -6.2831855f;
-
-constexpr float aliasCurve = 0.72f;
-constexpr float minimumDriveGain = 0.0001f;
-constexpr float makeupExponent = -0.2f;
-constexpr float maximumJitter = 1.5f;
-
-// Hold interval: jitter spreads it by up to 46 % of the jitter (at most 82 %); a pending
-// interval may not outlast 1.5 new ones when the rate rises.
-constexpr float jitterSpread = 0.46f;
-constexpr float maximumJitterSpread = 0.82f;
-constexpr float pendingHoldCap = 1.5f;
-
 // Glitches ("Broken"): the chance grows with jitter; a glitch stretches the interval 1.35 to 3 times.
 constexpr float glitchChanceOffset = 0.35f;
 constexpr float glitchStretchRange = 1.65f;
@@ -44,27 +24,6 @@ constexpr float crackleEnvelopeGain = 8.0f;
 constexpr float crackleJitterOffset = 0.5f;
 constexpr float crackleDepth = 0.004f;
 
-// A rate that is not finite is taken as the default before the range clamp: left as it
-// is, it would stop the hold for good.
-inline float clampRate (float hz, double sampleRate) noexcept
-{
-    if (! std::isfinite (hz))
-        hz = defaultRateHz;
-
-    if (hz < minimumRateHz)
-        return minimumRateHz;
-
-    return std::min (hz, static_cast<float> (std::max (sampleRate, static_cast<double> (minimumRateHz))));
-}
-
-// ratio x rate as a one-pole coefficient at sample rate S.
-inline float lowPassCoefficient (float ratio, float rateHz, float sampleRateHz) noexcept
-{
-    const float cutoff = ratio * rateHz;
-    const float limited = cutoff < minimumCutoffHz ? minimumCutoffHz : std::min (maximumCutoffShare * sampleRateHz, cutoff);
-    return expf (limited * minusTwoPi / sampleRateHz);
-}
-
 /** What processBlock reads once per block. */
 struct BlockSetup
 {
@@ -74,6 +33,7 @@ struct BlockSetup
     bool dither;
     CharacterSettings settings;
     DspKernels::Shaper shaper;
+    DspKernels::QuantiserSteps quantiser;
 };
 
 /** One channel slot's state, held in locals for the length of a block. */
@@ -146,70 +106,6 @@ void forEachChannel (int numInputs, Slot& first, Slot& second, Body&& body) noex
     }
 }
 
-/** The values a sample derives from the eight smoothed parameters. The costly ones (the
-    two filter poles, the hold interval, the alias weight and the makeup gain) are pure
-    functions of one smoothed value each, so update recomputes each only when its input
-    changed since the previous sample: the result is the same, bit for bit, as computing
-    everything every sample. The cache keys start outside each input's range (rate >= 250
-    Hz, alias 0..1, drive gain >= 0.0001), so the first update computes everything. */
-struct SampleValues
-{
-    float rate = -1.0f;
-    float jitter = 0.0f;
-    float alias = -1.0f;
-    float driveGain = -1.0f;
-    float noiseAmp = 0.0f;
-    float mix = 0.0f;
-    float outGain = 1.0f;
-    float power = 0.0f;
-
-    float perHold = 1.0f;
-    double pendingHoldLimit = 1.0;
-    float preFilterPole = 0.0f;
-    float reconstructionPole = 0.0f;
-    float aliasWeight = 0.0f;
-    float makeup = 1.0f;
-    float reconstructionShare = 0.0f;
-    bool addNoise = false;
-
-    void update (float smoothedRate, float smoothedJitter, float smoothedAlias, float smoothedDrive,
-                 float smoothedNoise, float smoothedMix, float smoothedOutput, float smoothedPower,
-                 const CharacterSettings& settings, double sampleRate, float sampleRateHz) noexcept
-    {
-        const float newRate = clampRate (smoothedRate, sampleRate);
-        jitter = std::clamp (smoothedJitter * settings.jitterScale, 0.0f, maximumJitter);
-        const float newAlias = VYKAudioProcessor::clampUnit (smoothedAlias);
-        const float newDriveGain = std::isnan (smoothedDrive) ? minimumDriveGain : std::max (smoothedDrive, minimumDriveGain);
-        noiseAmp = smoothedNoise * settings.noiseScale;
-        addNoise = noiseAmp > audibleNoiseGain;
-        mix = smoothedMix;
-        outGain = smoothedOutput;
-        power = smoothedPower;
-
-        if (newRate != rate)
-        {
-            rate = newRate;
-            perHold = static_cast<float> (sampleRate) / rate;
-            pendingHoldLimit = static_cast<double> (std::max (pendingHoldCap * perHold, 1.0f));
-            preFilterPole = DspKernels::clampPole (lowPassCoefficient (settings.preFilterRatio, rate, sampleRateHz));
-            reconstructionPole = DspKernels::clampPole (lowPassCoefficient (settings.reconstructionRatio, rate, sampleRateHz));
-        }
-
-        if (newAlias != alias)
-        {
-            alias = newAlias;
-            aliasWeight = powf (alias, aliasCurve);
-            reconstructionShare = (1.0f - alias) * settings.reconstructionBlend;
-        }
-
-        if (newDriveGain != driveGain)
-        {
-            driveGain = newDriveGain;
-            makeup = powf (driveGain, makeupExponent);
-        }
-    }
-};
-
 /** The eight smoothers, copied out of the processor for the length of a block. */
 struct Smoothers
 {
@@ -223,7 +119,8 @@ struct Smoothers
     decltype (VYKAudioProcessor::powerSmoother) power;
 
     /** Advances every smoother by one sample, in the chain's fixed order. */
-    void advance (SampleValues& values, const CharacterSettings& settings, double sampleRate, float sampleRateHz) noexcept
+    void advance (SampleValues& values, const CharacterSettings& settings, double sampleRate, float sampleRateHz,
+                  const DerivedAhead* ahead = nullptr, int index = 0) noexcept
     {
         const float r = rate.getNextValue();
         const float j = jitter.getNextValue();
@@ -233,7 +130,7 @@ struct Smoothers
         const float m = mix.getNextValue();
         const float o = output.getNextValue();
         const float p = power.getNextValue();
-        values.update (r, j, a, d, n, m, o, p, settings, sampleRate, sampleRateHz);
+        values.update (r, j, a, d, n, m, o, p, settings, sampleRate, sampleRateHz, ahead, index);
     }
 };
 
@@ -248,6 +145,20 @@ template <int fixedChannels, bool ramping>
 void runChain (VYKAudioProcessor& p, float* const* channelData, int numInputs, int numSamples,
                const BlockSetup& block) noexcept
 {
+    // With one or two channels the shaping, which keeps no state, runs ahead over a piece of
+    // the block at a time, four samples at once, into the scratch; the loop below reads it.
+    constexpr bool shapeAhead = fixedChannels == 1 || fixedChannels == 2;
+    const int pieceLength = static_cast<int> (p.shapingScratch.size()) / VYKAudioProcessor::shapingScratchRows;
+    float* const row = p.shapingScratch.data();
+    float* const shapedInput[2] { row, row + pieceLength };
+    float* const driveGains = row + 2 * pieceLength;
+    float* const rates = row + 3 * pieceLength;
+    float* const aliases = row + 4 * pieceLength;
+    const DerivedAhead derived { row + 5 * pieceLength, row + 6 * pieceLength, row + 7 * pieceLength, row + 8 * pieceLength };
+    auto rateAhead = p.rateSmoother;
+    auto aliasAhead = p.aliasSmoother;
+    auto driveAhead = p.driveSmoother;
+
     const CharacterSettings& settings = block.settings;
     const double sampleRate = p.dspSampleRate;
     const float sampleRateHz = static_cast<float> (std::max (sampleRate, 1.0));
@@ -267,94 +178,117 @@ void runChain (VYKAudioProcessor& p, float* const* channelData, int numInputs, i
     if constexpr (! ramping)
         smoothers.advance (v, settings, sampleRate, sampleRateHz);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int pieceStart = 0; pieceStart < numSamples; pieceStart += pieceLength)
     {
+        const int pieceEnd = std::min (numSamples, pieceStart + pieceLength);
+
         if constexpr (ramping)
-            smoothers.advance (v, settings, sampleRate, sampleRateHz);
+            deriveAhead (rateAhead, aliasAhead, driveAhead, rates, aliases, driveGains, derived, pieceEnd - pieceStart,
+                         settings, sampleRate, sampleRateHz);
 
-        if (! std::isfinite (holdCounter))
-            holdCounter = 0.0;
-
-        holdCounter = std::min (holdCounter, v.pendingHoldLimit);
-
-        first.dry = first.preHold = 0.0f;
-        second.dry = second.preHold = 0.0f;
-
-        forEachChannel<fixedChannels> (numInputs, first, second, [&] (int channel, Slot& slot)
+        if constexpr (shapeAhead)
         {
-            const float u = DspKernels::finiteOrZero (channelData[channel][i]);
-            slot.dry = u;
-            const float shaped = DspKernels::shape (u * v.driveGain, settings, block.shaper, block.character);
-            const float filtered = DspKernels::antiAlias (slot.antiAlias1, slot.antiAlias2, shaped, v.preFilterPole);
-            slot.preHold = (shaped - filtered) * v.aliasWeight + filtered;
-        });
 
-        if (holdCounter <= 0.0)
+            for (int channel = 0; channel < fixedChannels; ++channel)
+                DspKernels::shapeBlock (channelData[channel] + pieceStart, ramping ? driveGains : nullptr, v.driveGain,
+                                        shapedInput[channel], pieceEnd - pieceStart, settings, block.shaper, block.character);
+        }
+
+        for (int i = pieceStart; i < pieceEnd; ++i)
         {
-            forEachChannel<fixedChannels> (numInputs, first, second, [&] (int, Slot& slot)
+            if constexpr (ramping)
+                smoothers.advance (v, settings, sampleRate, sampleRateHz, &derived, i - pieceStart);
+
+            if (! std::isfinite (holdCounter))
+                holdCounter = 0.0;
+
+            holdCounter = std::min (holdCounter, v.pendingHoldLimit);
+
+            first.dry = first.preHold = 0.0f;
+            second.dry = second.preHold = 0.0f;
+
+            forEachChannel<fixedChannels> (numInputs, first, second, [&] (int channel, Slot& slot)
             {
-                slot.held = DspKernels::quantize (slot.preHold, block.bits, block.quantize, block.dither, random);
+                const float u = DspKernels::finiteOrZero (channelData[channel][i]);
+                slot.dry = u;
+                float shaped;
+
+                if constexpr (shapeAhead)
+                    shaped = shapedInput[channel][i - pieceStart];
+                else
+                    shaped = DspKernels::shape (u * v.driveGain, settings, block.shaper, block.character);
+
+                const float filtered = DspKernels::antiAlias (slot.antiAlias1, slot.antiAlias2, shaped, v.preFilterPole);
+                slot.preHold = (shaped - filtered) * v.aliasWeight + filtered;
             });
 
-            const float r1 = DspKernels::nextRandom (random);
-            double step = (1.0 + static_cast<double> (std::min (jitterSpread * v.jitter, maximumJitterSpread) * r1))
-                          * static_cast<double> (v.perHold);
-
-            if (settings.glitchChance > 0.0f)
+            if (holdCounter <= 0.0)
             {
-                const float chance = (std::min (v.jitter, 1.0f) + glitchChanceOffset) * settings.glitchChance;
-                const float r2 = DspKernels::nextRandom (random);
-
-                if (chance > (r2 + 1.0f) * 0.5f)
+                forEachChannel<fixedChannels> (numInputs, first, second, [&] (int, Slot& slot)
                 {
-                    const float r3 = DspKernels::nextRandom (random);
-                    step *= static_cast<double> ((r3 + 1.0f) * 0.5f * glitchStretchRange + glitchStretchMinimum);
+                    slot.held = DspKernels::quantize (slot.preHold, block.quantiser, block.quantize, block.dither, random);
+                });
+
+                const float r1 = DspKernels::nextRandom (random);
+                double step = (1.0 + static_cast<double> (std::min (jitterSpread * v.jitter, maximumJitterSpread) * r1))
+                              * static_cast<double> (v.perHold);
+
+                if (settings.glitchChance > 0.0f)
+                {
+                    const float chance = (std::min (v.jitter, 1.0f) + glitchChanceOffset) * settings.glitchChance;
+                    const float r2 = DspKernels::nextRandom (random);
+
+                    if (chance > (r2 + 1.0f) * 0.5f)
+                    {
+                        const float r3 = DspKernels::nextRandom (random);
+                        step *= static_cast<double> ((r3 + 1.0f) * 0.5f * glitchStretchRange + glitchStretchMinimum);
+                    }
                 }
+
+                holdCounter += std::max (step, 1.0);
             }
 
-            holdCounter += std::max (step, 1.0);
-        }
+            holdCounter -= 1.0;
 
-        holdCounter -= 1.0;
+            const bool crossfading = crossfadeRemaining > 0;
+            float crossfadeWeight = 1.0f;
 
-        const bool crossfading = crossfadeRemaining > 0;
-        float crossfadeWeight = 1.0f;
-
-        if (crossfading && crossfadeLength > 0)
-        {
-            const float a = 1.0f - static_cast<float> (crossfadeRemaining) / static_cast<float> (crossfadeLength);
-            crossfadeWeight = (3.0f - 2.0f * a) * (a * a);
-        }
-
-        forEachChannel<fixedChannels> (numInputs, first, second, [&] (int channel, Slot& slot)
-        {
-            const float h = slot.held;
-            const float reconstructed = DspKernels::onePole (slot.reconstruction, h, v.reconstructionPole);
-            float y = ((reconstructed - h) * v.reconstructionShare + h) * v.makeup;
-
-            if (v.addNoise)
-                y = y + DspKernels::colourNoise (DspKernels::nextRandom (random), block.character, slot.noiseColour) * v.noiseAmp;
-
-            if (block.character == DspKernels::broken)
+            if (crossfading && crossfadeLength > 0)
             {
-                const float envelope = std::min (1.0f, crackleEnvelopeGain * std::abs (y));
-                const float r = DspKernels::nextRandom (random);
-                y = y + (v.jitter + crackleJitterOffset) * crackleDepth * envelope * r;
+                const float a = 1.0f - static_cast<float> (crossfadeRemaining) / static_cast<float> (crossfadeLength);
+                crossfadeWeight = (3.0f - 2.0f * a) * (a * a);
             }
 
-            float out = DspKernels::dcBlock (DspKernels::finiteOrZero (y), slot.dcInput, slot.dcOutput, dcPole);
+            forEachChannel<fixedChannels> (numInputs, first, second, [&] (int channel, Slot& slot)
+            {
+                const float h = slot.held;
+                const float reconstructed = DspKernels::onePole (slot.reconstruction, h, v.reconstructionPole);
+                float y = ((reconstructed - h) * v.reconstructionShare + h) * v.makeup;
+
+                if (v.addNoise)
+                    y = y + DspKernels::colourNoise (DspKernels::nextRandom (random), block.character, slot.noiseColour) * v.noiseAmp;
+
+                if (block.character == DspKernels::broken)
+                {
+                    const float envelope = std::min (1.0f, crackleEnvelopeGain * std::abs (y));
+                    const float r = DspKernels::nextRandom (random);
+                    y = y + (v.jitter + crackleJitterOffset) * crackleDepth * envelope * r;
+                }
+
+                float out = DspKernels::dcBlock (DspKernels::finiteOrZero (y), slot.dcInput, slot.dcOutput, dcPole);
+
+                if (crossfading)
+                    out = slot.crossfadeFrom + (out - slot.crossfadeFrom) * crossfadeWeight;
+
+                slot.lastOutput = out;
+
+                const float d = slot.dry;
+                channelData[channel][i] = DspKernels::finiteOrZero (d + ((d + (out - d) * v.mix) * v.outGain - d) * v.power);
+            });
 
             if (crossfading)
-                out = slot.crossfadeFrom + (out - slot.crossfadeFrom) * crossfadeWeight;
-
-            slot.lastOutput = out;
-
-            const float d = slot.dry;
-            channelData[channel][i] = DspKernels::finiteOrZero (d + ((d + (out - d) * v.mix) * v.outGain - d) * v.power);
-        });
-
-        if (crossfading)
-            --crossfadeRemaining;
+                --crossfadeRemaining;
+        }
     }
 
     first.store (p, 0);

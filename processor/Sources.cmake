@@ -1,9 +1,12 @@
 # The audio processor's sources, split by concern.
 set(KORVEL_PROCESSOR_SOURCES
+    processor/ChainMath.h
+    processor/ChainValues.h
     processor/CharacterSettings.h
     processor/CharacterVoicing.cpp
     processor/DspKernels.h
     processor/FactoryPresets.cpp
+    processor/MultiplicativeRamp.h
     processor/ParameterIds.h
     processor/Parameters.cpp
     processor/PresettableProcessor.h

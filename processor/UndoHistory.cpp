@@ -2,16 +2,35 @@
 
 namespace
 {
+/** A state tree in the framework's binary form: a few hundred bytes where the tree itself,
+    with its nodes, identifiers and vars, takes several kilobytes. Read back, it is the same
+    tree: same types, properties, values and children. (Deflating it would halve it again,
+    but zlib's hundreds of kilobytes of working memory per call cost milliseconds a step.) */
+using PackedTree = std::shared_ptr<const juce::MemoryBlock>;
+
+PackedTree pack (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream packed;
+    tree.writeToStream (packed);
+    return std::make_shared<const juce::MemoryBlock> (packed.getData(), packed.getDataSize());
+}
+
+juce::ValueTree unpack (const juce::MemoryBlock& packed)
+{
+    return juce::ValueTree::readFromData (packed.getData(), packed.getSize());
+}
+
 /** One undoable step: the whole state tree before and after an edit. Whole trees
     instead of deltas keep undo exact whatever changed (parameters, the preset record
-    or the saved window size), at the price of two small trees per step. */
+    or the saved window size); they are kept packed, and consecutive steps share the tree
+    between them, so a step costs a few hundred bytes. */
 class FullStateUndoAction : public juce::UndoableAction
 {
 public:
-    FullStateUndoAction (VYKAudioProcessor& processorToApplyTo, juce::ValueTree before, juce::ValueTree after)
+    FullStateUndoAction (VYKAudioProcessor& processorToApplyTo, PackedTree before, PackedTree after)
         : processor (&processorToApplyTo),
-          beforeState (before.createCopy()),
-          afterState (after.createCopy())
+          beforeState (std::move (before)),
+          afterState (std::move (after))
     {
     }
 
@@ -23,28 +42,28 @@ public:
 
             // The call that records the step: the state normally still is the after-tree,
             // unless something (host automation) moved it since the capture.
-            if (afterState.isValid())
+            if (afterState != nullptr)
             {
                 const auto current = processor->captureStateTree();
 
-                if (current == afterState || current.isEquivalentTo (afterState))
+                if (current.isEquivalentTo (unpack (*afterState)))
                     return true;
             }
         }
 
-        if (! afterState.isValid())
+        if (afterState == nullptr)
             return false;
 
-        apply (afterState);
+        apply (*afterState);
         return true;
     }
 
     bool undo() override
     {
-        if (! beforeState.isValid())
+        if (beforeState == nullptr)
             return false;
 
-        apply (beforeState);
+        apply (*beforeState);
         return true;
     }
 
@@ -52,17 +71,18 @@ public:
     int getSizeInUnits() override { return 1; }
 
 private:
-    void apply (const juce::ValueTree& stored)
+    void apply (const juce::MemoryBlock& stored)
     {
-        // The live state gets its own copy: later edits of it must never reach a stored step.
+        // The live state gets a tree of its own, read from the packed copy, so later edits
+        // of it can never reach a stored step.
         const bool wasIgnoring = processor->ignoreParameterChanges.exchange (true);
-        processor->applyStateTree (stored.createCopy(), true);
+        processor->applyStateTree (unpack (stored), true);
         processor->ignoreParameterChanges.exchange (wasIgnoring);
     }
 
     VYKAudioProcessor* processor;
-    juce::ValueTree beforeState;
-    juce::ValueTree afterState;
+    PackedTree beforeState;
+    PackedTree afterState;
     bool firstPerform = true;
 };
 } // namespace
@@ -99,7 +119,13 @@ void VYKAudioProcessor::pushUndoStep()
     if (before == after || before.isEquivalentTo (after))
         return;
 
-    undoManager.perform (new FullStateUndoAction (*this, before, after));
+    auto packedBefore = pack (before);
+
+    if (newestUndoState != nullptr && *newestUndoState == *packedBefore)
+        packedBefore = newestUndoState;
+
+    newestUndoState = pack (after);
+    undoManager.perform (new FullStateUndoAction (*this, std::move (packedBefore), newestUndoState));
 }
 
 void VYKAudioProcessor::cancelUndoStep()

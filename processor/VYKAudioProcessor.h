@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CharacterSettings.h"
+#include "MultiplicativeRamp.h"
 #include "PresettableProcessor.h"
 #include "ProductInfo.h"
 #include "SettingsStore.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 /** The plug-in instance the host creates: owns the 12 parameters, the signal chain,
     the host state block, factory and user presets, and the full-state undo history.
@@ -149,13 +151,20 @@ public:
     double holdCounter = 0.0;
     std::uint32_t randomState = 0x5A17C9E3u;
 
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> rateSmoother { 1.0f };
+    // processBlock's scratch: rows of per-sample values (the shaped input of each slot, and
+    // while parameters ramp the values derived from them), each a ninth of its size long.
+    // prepareToPlay sizes it for the host's block; longer blocks run in pieces, so the audio
+    // thread never allocates.
+    static constexpr int shapingScratchRows = 9;
+    std::vector<float> shapingScratch = std::vector<float> (shapingScratchRows * 512);
+
+    MultiplicativeRamp rateSmoother { 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> jitterSmoother { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> aliasSmoother { 0.0f };
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> driveSmoother { 1.0f };
+    MultiplicativeRamp driveSmoother { 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> noiseSmoother { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother { 0.0f };
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputSmoother { 1.0f };
+    MultiplicativeRamp outputSmoother { 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> powerSmoother { 0.0f };
 
     //==============================================================================
@@ -170,6 +179,9 @@ public:
     std::atomic<bool> undoRedoInProgress { false };
     bool undoStepOpen = false;
     juce::ValueTree undoBeforeState;
+    // The packed after-state of the newest recorded step; the next step's before-state
+    // shares it when they are the same. Guarded by undoLock.
+    std::shared_ptr<const juce::MemoryBlock> newestUndoState;
     std::atomic<bool> savedWindowSizeSet { false };
     std::atomic<float> savedWindowWidth { 1136.0f };
     std::atomic<float> savedWindowHeight { 800.0f };

@@ -132,7 +132,9 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
     for (int channels : { 1, 2 })
     {
         VYKAudioProcessor processor;
-        Signals::prepare (processor, 48000.0, channels, 4096);
+        // Stereo is prepared for blocks of 64: the longer ones then run in pieces of the
+        // scratch that prepareToPlay sized, still without allocating.
+        Signals::prepare (processor, 48000.0, channels, channels == 1 ? 4096 : 64);
         auto input = Signals::noise (4096, 0.9f, 17u);
         input[100] = hostile[0];
         input[200] = hostile[1];

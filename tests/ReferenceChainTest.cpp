@@ -61,13 +61,14 @@ void expectSameState (const VYKAudioProcessor& a, const VYKAudioProcessor& b, co
 /** Runs both formulations through a sequence of settings, each held for a number of
     blocks: a change starts ramps, the blocks after it are steady once the ramps end. */
 void compareThrough (const std::vector<Settings>& sequence, int blocksPerSetting, int blockSize,
-                     double sampleRate, int channels, std::uint32_t seed)
+                     double sampleRate, int channels, std::uint32_t seed, int preparedBlockSize = 0)
 {
     VYKAudioProcessor optimised, plain;
     apply (optimised, sequence.front());
     apply (plain, sequence.front());
-    Signals::prepare (optimised, sampleRate, channels, blockSize, seed);
-    Signals::prepare (plain, sampleRate, channels, blockSize, seed);
+    const int prepared = preparedBlockSize > 0 ? preparedBlockSize : blockSize;
+    Signals::prepare (optimised, sampleRate, channels, prepared, seed);
+    Signals::prepare (plain, sampleRate, channels, prepared, seed);
 
     const int total = static_cast<int> (sequence.size()) * blocksPerSetting * blockSize;
     auto input = Signals::noise (total, 0.6f, seed);
@@ -141,6 +142,23 @@ TEST (ReferenceChain, MatchesMonoAtOtherRatesAndBlockSizes)
     compareThrough (sequence, 20, 1, 48000.0, 1, 7u);
     compareThrough (sequence, 3, 1500, 96000.0, 2, 8u);
     compareThrough (sequence, 2, 4096, 22050.0, 2, 9u);
+}
+
+TEST (ReferenceChain, MatchesInBlocksLongerThanThePreparedSize)
+{
+    // processBlock shapes ahead in pieces of the prepared size: blocks of 1500 and 701
+    // samples after a prepare for 64 and for 256 run in many pieces and a ragged last one.
+    // Ramps alone and together: drive only, alias only, rate only, then all at once.
+    const std::vector<Settings> sequence {
+        { 1, 8, 7000, 30, 60, 12, -50, 0, 1, 100, 0, 1 },
+        { 1, 8, 7000, 30, 60, 20, -50, 0, 1, 100, 0, 1 },
+        { 1, 8, 7000, 30, 10, 20, -50, 0, 1, 100, 0, 1 },
+        { 4, 8, 3000, 30, 10, 20, -50, 0, 1, 100, 0, 1 },
+        { 5, 4, 2000, 90, 80, 6, -60, 1, 1, 70, 3, 1 },
+    };
+
+    compareThrough (sequence, 3, 1500, 48000.0, 2, 21u, 64);
+    compareThrough (sequence, 3, 701, 44100.0, 1, 22u, 256);
 }
 
 TEST (ReferenceChain, MatchesWithValuesThatAreNotFinite)

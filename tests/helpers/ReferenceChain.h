@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ChainMath.h"
 #include "processor/VYKAudioProcessor.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ inline float coefficient (float ratio, float rateHz, double sampleRate)
     const float s = static_cast<float> (std::max (sampleRate, 1.0));
     const float f = ratio * rateHz;
     const float fc = f < 20.0f ? 20.0f : std::min (0.49f * s, f);
-    return expf (fc * -6.2831855f / s);
+    return ChainMath::exp (fc * -6.2831855f / s);
 }
 
 inline float rampGain (float gain) { return std::max (gain, 0.00001f); }
@@ -93,7 +94,7 @@ inline void process (VYKAudioProcessor& p, juce::AudioBuffer<float>& buffer)
         p.holdCounter = std::min (p.holdCounter, static_cast<double> (std::max (1.5f * perHold, 1.0f)));
 
         const float cPre = coefficient (settings.preFilterRatio, rate, p.dspSampleRate);
-        const float aliasWeight = powf (alias, 0.72f);
+        const float aliasWeight = ChainMath::pow (alias, 0.72f);
 
         float dry[2] { 0.0f, 0.0f };
         float preHold[2] { 0.0f, 0.0f };
@@ -136,7 +137,7 @@ inline void process (VYKAudioProcessor& p, juce::AudioBuffer<float>& buffer)
         p.holdCounter = p.holdCounter - 1.0;
 
         const float cRec = coefficient (settings.reconstructionRatio, rate, p.dspSampleRate);
-        const float makeup = powf (driveGain, -0.2f);
+        const float makeup = ChainMath::pow (driveGain, -0.2f);
         float w = 1.0f;
         if (p.crossfadeRemaining > 0 && p.crossfadeLength > 0)
         {
