@@ -15,20 +15,11 @@ namespace
 {
 using PlainChecks::check;
 
-// The largest difference allowed between the platforms' renders: one quantiser step at
-// 12 bits, the depth of every case that differs. The chain still calls the platform's
-// tanhf, expf and powf, which differ between glibc and the Windows runtime by up to
-// 2 ULP on some inputs. Such a difference alone stays below 1e-5 at the output; now and
-// then it moves a held value across a quantiser boundary, so one held sample differs by
-// one step (measured: 4.84e-4 in "broken-sine", 4.79e-4 in "sampler-sweep"), which then
-// fades through the reconstruction and DC filters. The renders are deterministic, so
-// this never flakes; a flip at a coarser depth would fail and ask to be looked at.
-// Files named "exact-" (the random sequence, the quantiser) never touch the math
-// library and must match bit for bit. Zero once the chain has its own math functions.
-constexpr float maxSampleDifference = 1.0f / 2048.0f;
-
-// Differences below this are rounding noise of the math library, not a flipped step.
-constexpr float roundingNoise = 1.0e-5f;
+// The chain computes its exponentials, powers and tanh with its own functions in plain
+// SSE2 arithmetic (processor/ChainMath.h), never with the platform's math library, and is
+// compiled without contraction, so the Linux and the Windows module give the same bits:
+// every case must be bit-identical. The renders are deterministic, so this never flakes.
+// The largest difference is still reported, to tell a flipped quantiser step from noise.
 
 int renderModule (const juce::String& path, const juce::File& folder)
 {
@@ -88,12 +79,10 @@ int compareFolders (const juce::File& reference, const juce::File& other)
         float largest = 0.0f;
         size_t largestAt = 0;
         size_t differing = 0;
-        size_t stepped = 0;
         for (size_t i = 0; i < a.size(); ++i)
         {
             differing += sameBits (a[i], b[i]) ? 0u : 1u;
             const auto difference = std::abs (a[i] - b[i]);
-            stepped += difference > roundingNoise ? 1u : 0u;
             if (! (difference <= largest))
             {
                 largest = difference;
@@ -103,15 +92,10 @@ int compareFolders (const juce::File& reference, const juce::File& other)
 
         identicalCases += differing == 0 ? 1 : 0;
         if (differing > 0)
-            std::cout << "render: " << name << " differs at " << differing << " of " << a.size() << " samples, "
-                      << stepped << " above " << roundingNoise << ", largest " << largest << " at frame "
+            std::cout << "render: " << name << " differs at " << differing << " of " << a.size() << " samples, largest " << largest << " at frame "
                       << largestAt / RenderCases::numChannels << std::endl;
 
-        if (name.startsWith ("exact-"))
-            check (differing == 0, name + " is bit-identical");
-        else
-            check (largest <= maxSampleDifference, name + " differs by at most " + juce::String (maxSampleDifference)
-                                                       + " (largest " + juce::String (largest) + ")");
+        check (differing == 0, name + " is bit-identical (largest difference " + juce::String (largest) + ")");
 
         if (! (largest <= worst))
         {

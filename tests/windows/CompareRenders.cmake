@@ -1,7 +1,7 @@
 # Renders the fixed cases with the Linux module and shared code (native programs of the
 # native test tree) and with the Windows ones under Wine, then compares the two folders
-# with the native compare mode, which reports the largest difference and fails above
-# its tolerance.
+# with the native compare mode, which reports the largest difference and fails on any
+# case that is not bit-identical.
 # cmake -DWINE=<wine> -DNATIVE_DIR=<native test tree> -DRENDER=<exe> -DRENDER_SHARED=<exe>
 #       -DMODULE=<Windows module, as Wine names it> -DOUTPUT=<folder> -P CompareRenders.cmake
 file(GLOB native_render "${NATIVE_DIR}/KorvelRender_artefacts/*/KorvelRender")
