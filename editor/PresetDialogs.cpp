@@ -87,8 +87,16 @@ void MenuBar::launchDialog (juce::AlertWindow& dialog, std::function<void (int)>
     // so that typing replaces it and Return confirms what was typed. The window may get
     // the system's focus only later (a window manager focuses it once it is mapped), and
     // then the framework focuses the window's default component: first in focus order.
+    // On a busy desktop the focus can arrive in several steps (the editor's window
+    // first, then the dialog's), and a step may hand it to a button; in a name dialog the
+    // buttons take no keyboard focus, so every step ends in the field. Return and Escape
+    // still reach them as the dialog's shortcuts, and clicks as before.
     if (auto* field = dialog.getTextEditor (presetNameField))
     {
+        for (auto* child : dialog.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                button->setWantsKeyboardFocus (false);
+
         field->setExplicitFocusOrder (1);
         field->grabKeyboardFocus();
         field->selectAll();

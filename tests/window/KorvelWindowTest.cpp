@@ -34,7 +34,7 @@ using EditorPixels::writePng;
 constexpr int messageLoopLimitMs = 30000; // checked on the message thread
 constexpr int hardLimitMs = 45000;        // checked on its own thread, if the loop itself is stuck
 constexpr int settleMs = 400;
-constexpr int grabAttempts = 25;
+constexpr int grabAttempts = 100; // 20 s: only a window that never shows gets there
 constexpr int grabIntervalMs = 200;
 constexpr int userStepLimitMs = 10000; // per step; only a window that never reacts gets there
 const juce::Point<int> windowPosition { 24, 16 };
@@ -198,8 +198,10 @@ private:
 
         const auto image = toImage (grab);
         const bool painted = isNear (image.getPixelAt (2, 2), EditorPixels::barFill);
+        const juce::Rectangle<int> expectedArea (windowPosition.x, windowPosition.y, 945, 770);
 
-        if (! painted && grabs < grabAttempts)
+        // On a busy machine the window manager may also place the window a little later.
+        if ((! painted || area != expectedArea) && grabs < grabAttempts)
         {
             editor->repaint();
             startTimer (grabIntervalMs);
@@ -210,7 +212,6 @@ private:
         writePng (image, "window-editor-100");
         std::cout << "window: grabbed after " << grabs << " attempt(s)" << std::endl;
 
-        const juce::Rectangle<int> expectedArea (windowPosition.x, windowPosition.y, 945, 770);
         check (area == expectedArea, "the window's screen bounds (got " + area.toString() + ", expected " + expectedArea.toString() + ")");
         probe (image);
 

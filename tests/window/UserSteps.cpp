@@ -16,6 +16,9 @@ enum Knob { bits, rate, jitter, alias, drive };
     message loop. Pacing only; no result depends on it. */
 constexpr juce::uint32 keyPacingMs = 150;
 
+/** How long a click into the window waits for the focus before it clicks again. */
+constexpr juce::uint32 focusRetryMs = 1000;
+
 bool sent (bool ok, const juce::String& what)
 {
     check (ok, what + ": " + juce::String (SyntheticInput::lastInputError()));
@@ -106,6 +109,29 @@ Step waitForNameDialog (const juce::String& title, const juce::String& proposedN
     });
 }
 
+/** Clicks an inert spot of the panel until the window holds the keyboard focus, as a user
+    clicks into a window before typing. The window manager may take a moment to focus a
+    window that has just appeared, and a text editor opened before then gets no keys. */
+Step clickUntilFocused (juce::Component& window, juce::Component& inertSpot)
+{
+    auto lastClick = std::make_shared<juce::uint32> (0);
+    return { "click into the window until it has the keyboard focus", [&window, &inertSpot, lastClick]
+             {
+                 auto* peer = window.getPeer();
+                 if (peer != nullptr && peer->isFocused())
+                     return true;
+
+                 const auto now = juce::Time::getMillisecondCounter();
+                 if (*lastClick == 0 || now - *lastClick >= focusRetryMs)
+                 {
+                     *lastClick = now;
+                     const auto at = inertSpot.getScreenBounds().getCentre().withY (inertSpot.getScreenY() + 20);
+                     sent (SyntheticInput::moveAndClick (at.x, at.y), "clicking into the window");
+                 }
+                 return false;
+             } };
+}
+
 std::vector<Step> dismissSuccessMessage()
 {
     return { waitFor ("the success message", [] { auto* d = topAlertWindow(); return d != nullptr && d->getName() == "Success"; }),
@@ -134,8 +160,8 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         { drive, ParameterIds::drive, "12", Close::escapeKey, processor.getParameterValue (ParameterIds::drive) },
     };
 
-    std::vector<Step> steps;
     auto& panel = editor.getMainPanel();
+    std::vector<Step> steps { clickUntilFocused (editor, panel) };
 
     for (const auto& c : cases)
     {
