@@ -9,8 +9,9 @@
 //          (the Linux window test's steps), the preset menu, the Save dialog taking a
 //          typed name, renaming that preset by keyboard, and closing the editor while a
 //          menu or dialog is open.
-//          Writes snapshots/wine-editor-{first,50,100,150}.png and wine-save-dialog.png,
-//          and compares the first paint with the Linux snapshot outside the text.
+//          Writes snapshots/wine-editor-{first,50,100,150,typed-values}.png and
+//          wine-save-dialog.png, and compares the first paint with the Linux snapshot
+//          outside the text.
 //   two-monitors: the first editor on the primary of two monitors.
 
 #include "editor/VYKAudioProcessorEditor.h"
@@ -170,6 +171,7 @@ public:
             }
 
             steps.push_back ({ "type into the value labels", [this] { return insertUserSteps (UserSteps::typeIntoValueLabels (editor(), processor)); } });
+            steps.push_back ({ "snapshot the typed values", [this] { return snapshotEditor ("wine-editor-typed-values"); } });
 
             steps.push_back ({ "open the preset menu", [this] { return openMenuFrom ("Preset"); } });
             steps.push_back ({ "the preset menu lists the factory presets", [this] { return presetMenuOpen(); } });
@@ -496,6 +498,15 @@ private:
             return true;
         } });
         return insertUserSteps (std::move (rename));
+    }
+
+    bool snapshotEditor (const char* name)
+    {
+        if (! settled (true))
+            return false;
+
+        EditorPixels::writePng (grabEditor(), name);
+        return true;
     }
 
     bool closeUnderModal (const juce::String& what)
