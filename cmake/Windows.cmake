@@ -188,8 +188,8 @@ function(korvel_add_wine_gui_test name)
 endfunction()
 
 korvel_add_shared_code_program(KorvelWineEditor tests/windows/EditorUnderWine.cpp)
-target_sources(KorvelWineEditor PRIVATE tests/windows/Win32Desktop.cpp)
-korvel_strict_warnings(tests/windows/Win32Desktop.cpp)
+target_sources(KorvelWineEditor PRIVATE tests/windows/Win32Desktop.cpp tests/window/UserSteps.cpp)
+korvel_strict_warnings(tests/windows/Win32Desktop.cpp tests/window/UserSteps.cpp)
 # Load, unload and load the module again in one process, with its editor open: on the
 # same display as the editor test (the framework's hosting side crashes on Wine's
 # display-less driver when it opens an editor).

@@ -131,6 +131,7 @@ Step clickUntilFocused (juce::Component& window, juce::Component& inertSpot)
                  return false;
              } };
 }
+} // namespace
 
 std::vector<Step> dismissSuccessMessage()
 {
@@ -138,7 +139,6 @@ std::vector<Step> dismissSuccessMessage()
              press ("Return"),
              waitFor ("no dialog", [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }) };
 }
-} // namespace
 
 std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudioProcessor& processor)
 {
@@ -150,17 +150,18 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         const char* parameterId;
         const char* typed;
         Close close;
-        float expected; // the typed value; for Escape the value before
-    };
-
-    const Case cases[] {
-        { rate, ParameterIds::rate, "8000", Close::returnKey, 8000.0f },
-        { jitter, ParameterIds::jitter, "25", Close::keypadEnter, 25.0f },
-        { alias, ParameterIds::alias, "40", Close::clickElsewhere, 40.0f },
-        { drive, ParameterIds::drive, "12", Close::escapeKey, processor.getParameterValue (ParameterIds::drive) },
+        float expected;     // the typed value; for Escape the value before
+        juce::String shown; // the label's text afterwards
     };
 
     auto& panel = editor.getMainPanel();
+    const Case cases[] {
+        { rate, ParameterIds::rate, "8000", Close::returnKey, 8000.0f, "8.00 kHz" },
+        { jitter, ParameterIds::jitter, "25", Close::keypadEnter, 25.0f, "25 %" },
+        { alias, ParameterIds::alias, "40", Close::clickElsewhere, 40.0f, "40 %" },
+        { drive, ParameterIds::drive, "12", Close::escapeKey, processor.getParameterValue (ParameterIds::drive), panel.getValueLabel (drive).getText() },
+    };
+
     std::vector<Step> steps { clickUntilFocused (editor, panel) };
 
     for (const auto& c : cases)
@@ -198,6 +199,8 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
             const auto value = processor.getParameterValue (c.parameterId);
             check (std::abs (value - c.expected) < 0.001f,
                    name + " after typing " + juce::String (c.typed).quoted() + ": " + juce::String (value) + ", expected " + juce::String (c.expected));
+            check (label->getText() == c.shown, name + " label after typing " + juce::String (c.typed).quoted() + ": "
+                                                    + label->getText().quoted() + ", expected " + c.shown.quoted());
             return true;
         }));
     }
@@ -243,6 +246,19 @@ std::vector<Step> saveAndRenameByTyping (VYKAudioProcessorEditor& editor, const 
 
     for (auto& step : dismissSuccessMessage())
         steps.push_back (std::move (step));
+    for (auto& step : renameByKeyboard (editor, presetsFolder, "Bass", "Lead"))
+        steps.push_back (std::move (step));
+    for (auto& step : dismissSuccessMessage())
+        steps.push_back (std::move (step));
+
+    return steps;
+}
+
+std::vector<Step> renameByKeyboard (VYKAudioProcessorEditor& editor, const juce::File& presetsFolder,
+                                    const juce::String& oldName, const juce::String& newName)
+{
+    auto& bar = editor.getMenuBar();
+    std::vector<Step> steps;
 
     // Rename from the preset menu with the keyboard: Up reaches the last entry (the user
     // preset's sub-menu), Right opens it on "Load", Down moves to "Rename".
@@ -258,16 +274,13 @@ std::vector<Step> saveAndRenameByTyping (VYKAudioProcessorEditor& editor, const 
     steps.push_back (press ("Down"));
     steps.push_back (pause());
     steps.push_back (press ("Return"));
-    steps.push_back (waitForNameDialog ("Rename Preset", "Bass"));
-    steps.push_back (type ("Lead"));
+    steps.push_back (waitForNameDialog ("Rename Preset", oldName));
+    steps.push_back (type (newName));
     steps.push_back (press ("Return"));
-    steps.push_back (waitFor ("Lead.xml in place of Bass.xml", [presetsFolder]
+    steps.push_back (waitFor (newName + ".xml in place of " + oldName + ".xml", [presetsFolder, oldName, newName]
     {
-        return presetsFolder.getChildFile ("Lead.xml").existsAsFile() && ! presetsFolder.getChildFile ("Bass.xml").exists();
+        return presetsFolder.getChildFile (newName + ".xml").existsAsFile() && ! presetsFolder.getChildFile (oldName + ".xml").exists();
     }));
-
-    for (auto& step : dismissSuccessMessage())
-        steps.push_back (std::move (step));
 
     return steps;
 }

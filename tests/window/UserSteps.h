@@ -28,4 +28,14 @@ std::vector<Step> hoverForTooltip (VYKAudioProcessorEditor& editor);
 /** Clicks Save, types a name and presses Return; then renames that preset by typing
     into the Rename dialog. Checks the files in the presets folder. */
 std::vector<Step> saveAndRenameByTyping (VYKAudioProcessorEditor& editor, const juce::File& presetsFolder);
+
+/** Renames the only user preset through the preset menu with the keyboard, types the
+    new name into the Rename dialog and presses Return; checks that the file under the
+    new name replaced the old one. Starts with no dialog or menu open and leaves the
+    success message up. */
+std::vector<Step> renameByKeyboard (VYKAudioProcessorEditor& editor, const juce::File& presetsFolder,
+                                    const juce::String& oldName, const juce::String& newName);
+
+/** Waits for the success message after a save or rename and closes it with Return. */
+std::vector<Step> dismissSuccessMessage();
 } // namespace UserSteps

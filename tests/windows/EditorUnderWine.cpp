@@ -5,20 +5,25 @@
 // desktop's device context, so what is checked is what the window peer painted.
 // Usage: KorvelWineEditor [two-monitors] [--compare-with <Linux window test's snapshot>]
 //   plain: a 1920 x 1040 screen; the first size, 50, 100 and 150 % through the
-//          settings menu, a click that must repaint, the preset menu, the Save dialog
-//          taking a typed name, and closing the editor while a menu or dialog is open.
-//          Writes snapshots/wine-editor-{first,50,100,150}.png and wine-save-dialog.png,
-//          and compares the first paint with the Linux snapshot outside the text.
+//          settings menu, a click that must repaint, values typed into the value labels
+//          (the Linux window test's steps), the preset menu, the Save dialog taking a
+//          typed name, renaming that preset by keyboard, and closing the editor while a
+//          menu or dialog is open.
+//          Writes snapshots/wine-editor-{first,50,100,150,typed-values}.png and
+//          wine-save-dialog.png, and compares the first paint with the Linux snapshot
+//          outside the text.
 //   two-monitors: the first editor on the primary of two monitors.
 
 #include "editor/VYKAudioProcessorEditor.h"
 #include "helpers/EditorPixels.h"
 #include "helpers/PlainChecks.h"
 #include "helpers/WindowTestApplication.h"
+#include "window/UserSteps.h"
 #include "windows/Win32Desktop.h"
 
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -38,6 +43,7 @@ constexpr int hardLimitMs = 180000; // the whole run, checked on its own thread
 constexpr int settleMs = 300;       // after input, before looking at the screen
 const juce::Point<int> windowPosition { 24, 16 };
 const juce::String typedPresetName ("Typed Under Wine");
+const juce::String renamedPresetName ("Renamed Under Wine");
 
 // Comparing with the Linux window test's snapshot of the fresh editor at the same size.
 // Text comes through GDI here and FreeType there, from whatever font each system picks,
@@ -82,6 +88,13 @@ public:
         startTimer (tickMs);
     }
 
+    /** Puts steps right after the current one, once it has finished. */
+    void insertNext (std::vector<std::pair<juce::String, Step>> more)
+    {
+        for (auto& step : more)
+            inserted.push_back (std::move (step));
+    }
+
     /** Milliseconds since the current step began. */
     juce::uint32 stepTime() const { return juce::Time::getMillisecondCounter() - stepStart; }
 
@@ -99,6 +112,10 @@ private:
 
         if (timedOut || steps[current].second())
         {
+            // Not while the step runs: growing the list would move the step's own function.
+            steps.insert (steps.begin() + static_cast<std::ptrdiff_t> (current + 1), std::make_move_iterator (inserted.begin()),
+                          std::make_move_iterator (inserted.end()));
+            inserted.clear();
             ++current;
             stepStart = juce::Time::getMillisecondCounter();
         }
@@ -110,7 +127,7 @@ private:
         }
     }
 
-    std::vector<std::pair<juce::String, Step>> steps;
+    std::vector<std::pair<juce::String, Step>> steps, inserted;
     std::function<void()> onFinished;
     size_t current = 0;
     juce::uint32 stepStart = juce::Time::getMillisecondCounter();
@@ -153,6 +170,9 @@ public:
                                    [this, scaleCase] { return scaledEditor (scaleCase); } });
             }
 
+            steps.push_back ({ "type into the value labels", [this] { return insertUserSteps (UserSteps::typeIntoValueLabels (editor(), processor)); } });
+            steps.push_back ({ "snapshot the typed values", [this] { return snapshotEditor ("wine-editor-typed-values"); } });
+
             steps.push_back ({ "open the preset menu", [this] { return openMenuFrom ("Preset"); } });
             steps.push_back ({ "the preset menu lists the factory presets", [this] { return presetMenuOpen(); } });
             steps.push_back ({ "press Escape", [] { pressKey (VK_ESCAPE); return true; } });
@@ -162,10 +182,10 @@ public:
             steps.push_back ({ "type a name", [this] { return typeName(); } });
             steps.push_back ({ "snapshot the Save dialog", [this] { return snapshotDialog(); } });
             steps.push_back ({ "save by Return", [this] { return saveByReturn(); } });
-            // The success message may still be up or may have timed out: either way it
-            // goes with the editor.
-            steps.push_back ({ "close the editor after saving", [this] { closeEditor(); return true; } });
-            steps.push_back ({ "nothing left after saving", [this] { return nothingLeft ("the success message"); } });
+            steps.push_back ({ "rename it by keyboard", [this] { return renameSaved(); } });
+            steps.push_back ({ "the rename's success message", [] { return modal() != nullptr && modal()->getName() == "Success"; } });
+            steps.push_back ({ "close the editor under the success message", [this] { return closeUnderModal ("the success message"); } });
+            steps.push_back ({ "nothing left of the success message", [this] { return nothingLeft ("the success message"); } });
 
             struct Opener { const char* button; const char* what; };
             for (const auto opener : { Opener { "Save", "the Save dialog" }, Opener { "Preset", "the preset menu" } })
@@ -452,6 +472,40 @@ private:
 
         check (file.loadFileAsString().contains ("<PARAMETERS"), "the typed name's preset file holds the state");
         checkEqual (processor.getCurrentPresetName(), typedPresetName, "the typed name is the current preset");
+        return true;
+    }
+
+    /** Runs the Linux window test's steps next, each a step of its own. */
+    bool insertUserSteps (std::vector<UserSteps::Step> userSteps)
+    {
+        std::vector<std::pair<juce::String, StepRunner::Step>> more;
+        for (auto& step : userSteps)
+            more.push_back ({ step.what, std::move (step.run) });
+        runner->insertNext (std::move (more));
+        return true;
+    }
+
+    bool renameSaved()
+    {
+        const auto presetsFolder = processor.settingsStore.getUserPresetsFolder();
+        auto rename = UserSteps::dismissSuccessMessage();
+        for (auto& step : UserSteps::renameByKeyboard (editor(), presetsFolder, typedPresetName, renamedPresetName))
+            rename.push_back (std::move (step));
+        rename.push_back ({ "the renamed preset holds the state", [this, presetsFolder]
+        {
+            check (presetsFolder.getChildFile (renamedPresetName + ".xml").loadFileAsString().contains ("<PARAMETERS"),
+                   "the renamed preset's file holds the state");
+            return true;
+        } });
+        return insertUserSteps (std::move (rename));
+    }
+
+    bool snapshotEditor (const char* name)
+    {
+        if (! settled (true))
+            return false;
+
+        EditorPixels::writePng (grabEditor(), name);
         return true;
     }
 

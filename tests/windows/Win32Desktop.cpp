@@ -1,24 +1,77 @@
 #include "Win32Desktop.h"
+#include "window/SyntheticInput.h"
 
 #include <functional>
+#include <map>
 
 namespace
 {
-void sendMouse (DWORD flags)
+std::string lastError;
+
+/** False, with the reason kept for lastInputError(), when the system's input queue
+    refused the event. */
+bool send (INPUT input)
+{
+    if (SendInput (1, &input, sizeof (INPUT)) == 1)
+        return true;
+
+    lastError = "SendInput failed with error " + std::to_string (GetLastError());
+    return false;
+}
+
+bool sendMouse (DWORD flags)
 {
     INPUT input {};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
-    SendInput (1, &input, sizeof (INPUT));
+    return send (input);
 }
 
-void sendKey (WORD virtualKey, bool down)
+bool sendKey (WORD virtualKey, bool down, DWORD extraFlags = 0)
 {
     INPUT input {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = virtualKey;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput (1, &input, sizeof (INPUT));
+    input.ki.dwFlags = extraFlags | (down ? 0 : KEYEVENTF_KEYUP);
+    return send (input);
+}
+
+bool moveTo (juce::Point<int> screenPosition)
+{
+    if (! SetCursorPos (screenPosition.x, screenPosition.y))
+    {
+        lastError = "SetCursorPos failed with error " + std::to_string (GetLastError());
+        return false;
+    }
+    return sendMouse (MOUSEEVENTF_MOVE);
+}
+
+bool click (juce::Point<int> screenPosition)
+{
+    return moveTo (screenPosition) && sendMouse (MOUSEEVENTF_LEFTDOWN) && sendMouse (MOUSEEVENTF_LEFTUP);
+}
+
+bool press (WORD virtualKey, WORD modifier = 0, DWORD extraFlags = 0)
+{
+    if (modifier != 0 && ! sendKey (modifier, true))
+        return false;
+    const bool pressed = sendKey (virtualKey, true, extraFlags) && sendKey (virtualKey, false, extraFlags);
+    return (modifier == 0 || sendKey (modifier, false)) && pressed;
+}
+
+bool type (const juce::String& text)
+{
+    for (auto c : text)
+        for (const DWORD flags : { static_cast<DWORD> (KEYEVENTF_UNICODE), static_cast<DWORD> (KEYEVENTF_UNICODE | KEYEVENTF_KEYUP) })
+        {
+            INPUT input {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = static_cast<WORD> (c);
+            input.ki.dwFlags = flags;
+            if (! send (input))
+                return false;
+        }
+    return true;
 }
 
 /** Draws no glyph at all, so a snapshot with it as the default typeface shows where the
@@ -35,38 +88,13 @@ private:
 
 namespace Win32Desktop
 {
-void clickAt (juce::Point<int> screenPosition)
-{
-    SetCursorPos (screenPosition.x, screenPosition.y);
-    sendMouse (MOUSEEVENTF_MOVE);
-    sendMouse (MOUSEEVENTF_LEFTDOWN);
-    sendMouse (MOUSEEVENTF_LEFTUP);
-}
+void clickAt (juce::Point<int> screenPosition) { click (screenPosition); }
 
 void clickOn (juce::Component& component) { clickAt (component.getScreenBounds().getCentre()); }
 
-void pressKey (WORD virtualKey, WORD modifier)
-{
-    if (modifier != 0)
-        sendKey (modifier, true);
-    sendKey (virtualKey, true);
-    sendKey (virtualKey, false);
-    if (modifier != 0)
-        sendKey (modifier, false);
-}
+void pressKey (WORD virtualKey, WORD modifier) { press (virtualKey, modifier); }
 
-void typeText (const juce::String& text)
-{
-    for (auto c : text)
-        for (const DWORD flags : { static_cast<DWORD> (KEYEVENTF_UNICODE), static_cast<DWORD> (KEYEVENTF_UNICODE | KEYEVENTF_KEYUP) })
-        {
-            INPUT input {};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wScan = static_cast<WORD> (c);
-            input.ki.dwFlags = flags;
-            SendInput (1, &input, sizeof (INPUT));
-        }
-}
+void typeText (const juce::String& text) { type (text); }
 
 // Only the part of the area on the screen is copied (a window taller than the space
 // below its top reaches past it): Wine copies nothing at all for an area that leaves it.
@@ -154,3 +182,42 @@ std::vector<bool> textMaskOf (juce::Component& editor, int textMarginPx)
     return mask;
 }
 } // namespace Win32Desktop
+
+// The shared user steps' input, through the same queue.
+namespace SyntheticInput
+{
+bool moveTo (int screenX, int screenY) { return ::moveTo ({ screenX, screenY }); }
+
+bool moveAndClick (int screenX, int screenY) { return click ({ screenX, screenY }); }
+
+bool typeText (const std::string& text) { return type (juce::String (text)); }
+
+bool pressKey (const std::string& keyName)
+{
+    struct Key
+    {
+        WORD virtualKey;
+        DWORD flags;
+    };
+    // The keypad's Enter is Return with the extended-key flag.
+    static const std::map<std::string, Key> keys { { "Return", { VK_RETURN, 0 } },
+                                                   { "KP_Enter", { VK_RETURN, KEYEVENTF_EXTENDEDKEY } },
+                                                   { "Escape", { VK_ESCAPE, 0 } },
+                                                   { "Up", { VK_UP, KEYEVENTF_EXTENDEDKEY } },
+                                                   { "Down", { VK_DOWN, KEYEVENTF_EXTENDEDKEY } },
+                                                   { "Left", { VK_LEFT, KEYEVENTF_EXTENDEDKEY } },
+                                                   { "Right", { VK_RIGHT, KEYEVENTF_EXTENDEDKEY } } };
+    const auto key = keys.find (keyName);
+    if (key == keys.end())
+    {
+        lastError = "unknown key " + keyName;
+        return false;
+    }
+    return press (key->second.virtualKey, 0, key->second.flags);
+}
+
+// Wine's own driver manages its windows and gives the focus on a click.
+bool windowManagerIsRunning() { return true; }
+
+std::string lastInputError() { return lastError; }
+} // namespace SyntheticInput
