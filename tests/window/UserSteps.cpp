@@ -16,8 +16,11 @@ enum Knob { bits, rate, jitter, alias, drive };
     message loop. Pacing only; no result depends on it. */
 constexpr juce::uint32 keyPacingMs = 150;
 
-/** How long a click into the window waits for the focus before it clicks again. */
-constexpr juce::uint32 focusRetryMs = 1000;
+/** How long a click waits for the window to react before it clicks again. */
+constexpr juce::uint32 clickRetryMs = 1000;
+
+/** How long a menu may take to open before the user closes it and tries again. */
+constexpr juce::uint32 menuRetryMs = 2000;
 
 bool sent (bool ok, const juce::String& what)
 {
@@ -109,28 +112,102 @@ Step waitForNameDialog (const juce::String& title, const juce::String& proposedN
     });
 }
 
-/** Clicks an inert spot of the panel until the window holds the keyboard focus, as a user
-    clicks into a window before typing. The window manager may take a moment to focus a
-    window that has just appeared, and a text editor opened before then gets no keys. */
-Step clickUntilFocused (juce::Component& window, juce::Component& inertSpot)
+/** Clicks a value label until its text editor is open and holds the keyboard focus, as a
+    user clicks again when a click seems lost. While the window itself lacks the focus
+    (a window manager may take a moment to focus a window that has just appeared, and on
+    a busy desktop the focus can arrive in steps), it first clicks an inert spot of the
+    panel to focus the window: a text editor opened before then gets no keys. */
+Step openValueEditor (const juce::String& name, juce::Component& window, juce::Component& inertSpot, juce::Label& label)
 {
     auto lastClick = std::make_shared<juce::uint32> (0);
-    return { "click into the window until it has the keyboard focus", [&window, &inertSpot, lastClick]
+    return { "open the " + name + " label's editor with the focus", [name, &window, &inertSpot, &label, lastClick]
              {
-                 auto* peer = window.getPeer();
-                 if (peer != nullptr && peer->isFocused())
+                 auto* textEditor = label.getCurrentTextEditor();
+                 if (textEditor != nullptr && textEditor->hasKeyboardFocus (false))
                      return true;
 
                  const auto now = juce::Time::getMillisecondCounter();
-                 if (*lastClick == 0 || now - *lastClick >= focusRetryMs)
+                 if (*lastClick != 0 && now - *lastClick < clickRetryMs)
+                     return false;
+
+                 *lastClick = now;
+                 auto* peer = window.getPeer();
+                 const bool windowFocused = peer != nullptr && peer->isFocused();
+                 const auto at = windowFocused ? label.getScreenBounds().getCentre()
+                                               : inertSpot.getScreenBounds().getCentre().withY (inertSpot.getScreenY() + 20);
+                 sent (SyntheticInput::moveAndClick (at.x, at.y), windowFocused ? "clicking the " + name + " label" : juce::String ("clicking into the window"));
+                 return false;
+             } };
+}
+/** Opens the preset menu with a click and the user preset's sub-menu with Up and Right, as
+    a user would; when the sub-menu does not follow (on a busy desktop a key can reach the
+    menu before it is ready for it), closes the menu with Escape and starts again, as a
+    user would. */
+Step openUserPresetSubMenu (MenuBar& bar)
+{
+    enum class Phase { click, waitForMenu, up, right, waitForSubMenu, close };
+
+    struct State
+    {
+        Phase phase = Phase::click;
+        juce::uint32 since = 0;
+    };
+
+    auto state = std::make_shared<State>();
+    return { "open the user preset's sub-menu from the preset menu", [&bar, state]
+             {
+                 const auto now = juce::Time::getMillisecondCounter();
+                 const auto elapsed = now - state->since;
+                 const auto moveTo = [&state, now] (Phase next) { state->phase = next; state->since = now; };
+                 const auto modals = juce::ModalComponentManager::getInstance()->getNumModalComponents();
+
+                 switch (state->phase)
                  {
-                     *lastClick = now;
-                     const auto at = inertSpot.getScreenBounds().getCentre().withY (inertSpot.getScreenY() + 20);
-                     sent (SyntheticInput::moveAndClick (at.x, at.y), "clicking into the window");
+                     case Phase::click:
+                         if (auto* button = findChildNamed (bar, "Preset"); button != nullptr && button->isShowing())
+                         {
+                             const auto at = button->getScreenBounds().getCentre();
+                             sent (SyntheticInput::moveAndClick (at.x, at.y), "clicking the preset button");
+                             moveTo (Phase::waitForMenu);
+                         }
+                         return false;
+                     case Phase::waitForMenu:
+                         if (numberOfMenuWindows() >= 1 && modals > 0 && elapsed >= keyPacingMs)
+                             moveTo (Phase::up);
+                         else if (elapsed >= menuRetryMs)
+                             moveTo (Phase::close);
+                         return false;
+                     case Phase::up:
+                         sent (SyntheticInput::pressKey ("Up"), "pressing Up");
+                         moveTo (Phase::right);
+                         return false;
+                     case Phase::right:
+                         if (elapsed >= keyPacingMs)
+                         {
+                             sent (SyntheticInput::pressKey ("Right"), "pressing Right");
+                             moveTo (Phase::waitForSubMenu);
+                         }
+                         return false;
+                     case Phase::waitForSubMenu:
+                         if (numberOfMenuWindows() >= 2)
+                             return true;
+                         if (elapsed >= menuRetryMs)
+                             moveTo (Phase::close);
+                         return false;
+                     case Phase::close:
+                         if (modals == 0 && numberOfMenuWindows() == 0)
+                             moveTo (Phase::click);
+                         else if (elapsed >= keyPacingMs)
+                         {
+                             sent (SyntheticInput::pressKey ("Escape"), "pressing Escape");
+                             state->since = now;
+                         }
+                         return false;
                  }
                  return false;
              } };
 }
+
 } // namespace
 
 std::vector<Step> dismissSuccessMessage()
@@ -162,19 +239,14 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         { drive, ParameterIds::drive, "12", Close::escapeKey, processor.getParameterValue (ParameterIds::drive), panel.getValueLabel (drive).getText() },
     };
 
-    std::vector<Step> steps { clickUntilFocused (editor, panel) };
+    std::vector<Step> steps;
 
     for (const auto& c : cases)
     {
         auto* label = &panel.getValueLabel (c.knob);
         const juce::String name (c.parameterId);
 
-        steps.push_back (clickOn (name + " value label", [label] { return label; }));
-        steps.push_back (waitFor (name + " label's editor with the focus", [label]
-        {
-            auto* textEditor = label->getCurrentTextEditor();
-            return textEditor != nullptr && textEditor->hasKeyboardFocus (false);
-        }));
+        steps.push_back (openValueEditor (name, editor, panel, *label));
         steps.push_back (type (c.typed));
         steps.push_back (waitFor ("the typed text in the " + name + " editor", [label, typed = juce::String (c.typed)]
         {
@@ -262,14 +334,7 @@ std::vector<Step> renameByKeyboard (VYKAudioProcessorEditor& editor, const juce:
 
     // Rename from the preset menu with the keyboard: Up reaches the last entry (the user
     // preset's sub-menu), Right opens it on "Load", Down moves to "Rename".
-    steps.push_back (clickOn ("the preset button", [&bar] { return findChildNamed (bar, "Preset"); }));
-    steps.push_back (waitFor ("the preset menu", [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
-
-    steps.push_back (pause());
-    steps.push_back (press ("Up"));
-    steps.push_back (pause());
-    steps.push_back (press ("Right"));
-    steps.push_back (waitFor ("the preset's sub-menu", [] { return numberOfMenuWindows() >= 2; }));
+    steps.push_back (openUserPresetSubMenu (bar));
     steps.push_back (pause());
     steps.push_back (press ("Down"));
     steps.push_back (pause());
