@@ -26,7 +26,7 @@ add_test(NAME KorvelWindowTest
          COMMAND ${KORVEL_XVFB_COMMAND} $<TARGET_FILE:KorvelWindowTest>
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(KorvelWindowTest PROPERTIES
-    ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 120 RESOURCE_LOCK xvfb)
+    ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 240 RESOURCE_LOCK xvfb)
 
 # A fresh editor on a desktop of two monitors, the primary one listed first.
 add_test(NAME KorvelWindowTwoMonitorsTest

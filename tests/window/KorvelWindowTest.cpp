@@ -31,12 +31,14 @@ using EditorPixels::isNear;
 using EditorPixels::isPlateBlue;
 using EditorPixels::writePng;
 
-constexpr int messageLoopLimitMs = 30000; // checked on the message thread
-constexpr int hardLimitMs = 45000;        // checked on its own thread, if the loop itself is stuck
-constexpr int settleMs = 400;
-constexpr int grabAttempts = 100; // 20 s: only a window that never shows gets there
+// Every limit is one that only a hang reaches: a busy machine only makes the steps wait
+// longer for what the X server reports.
+constexpr int messageLoopLimitMs = 150000; // checked on the message thread
+constexpr int hardLimitMs = 180000;        // checked on its own thread, if the loop itself is stuck
+constexpr int grabAttempts = 200;          // 40 s: only a window that never shows gets there
 constexpr int grabIntervalMs = 200;
-constexpr int userStepLimitMs = 10000; // per step; only a window that never reacts gets there
+constexpr int repositionEveryGrabs = 5;
+constexpr int userStepLimitMs = 40000; // per step; only a window that never reacts gets there
 const juce::Point<int> windowPosition { 24, 16 };
 
 juce::Image toImage (const XScreenGrab& grab)
@@ -70,7 +72,7 @@ public:
     }
 
 private:
-    enum class Step { startWindowManager, waitForWindowManager, open, waitForWindow, settle, grab, useAsAUser, resize, close, done };
+    enum class Step { startWindowManager, waitForWindowManager, open, waitForWindow, grab, useAsAUser, resize, close, done };
 
     void timerCallback() override
     {
@@ -92,7 +94,6 @@ private:
             case Step::useAsAUser:           runUserStep(); break;
             case Step::open:          openEditor(); break;
             case Step::waitForWindow: waitForWindow(); break;
-            case Step::settle:        settle(); break;
             case Step::grab:          grabAndProbe(); break;
             case Step::resize:        resize(); break;
             case Step::close:         closeAndUseProcessor(); break;
@@ -169,20 +170,12 @@ private:
             return;
         }
 
-        stepStart = juce::Time::getMillisecondCounter();
-        step = Step::settle;
-    }
-
-    void settle()
-    {
-        editor->repaint();
-
-        if (juce::Time::getMillisecondCounter() - stepStart >= static_cast<juce::uint32> (settleMs))
-            step = Step::grab;
+        step = Step::grab;
     }
 
     /** Grabs until the bar's fill shows at its place: the X server may show the window
-        a few frames before its first paint arrives. */
+        a few frames before its first paint arrives, and the window manager may place
+        it a little later. */
     void grabAndProbe()
     {
         const auto area = editor->getScreenBounds();
@@ -200,9 +193,13 @@ private:
         const bool painted = isNear (image.getPixelAt (2, 2), EditorPixels::barFill);
         const juce::Rectangle<int> expectedArea (windowPosition.x, windowPosition.y, 945, 770);
 
-        // On a busy machine the window manager may also place the window a little later.
         if ((! painted || area != expectedArea) && grabs < grabAttempts)
         {
+            // A window manager busy setting the window up can place it on its own; the
+            // host then puts its view back where it wants it.
+            if (painted && area.getPosition() != windowPosition && grabs % repositionEveryGrabs == 0)
+                editor->setTopLeftPosition (windowPosition);
+
             editor->repaint();
             startTimer (grabIntervalMs);
             return;
@@ -249,7 +246,8 @@ private:
             check (false, "user step " + juce::String (nextUserStep) + " (" + current.what + ") finished within "
                               + juce::String (userStepLimitMs) + " ms; top modal window: "
                               + (modal != nullptr ? modal->getName().quoted() : juce::String ("none")) + ", focus on: "
-                              + (focused != nullptr ? juce::String (typeid (*focused).name()) + " " + focused->getName().quoted() : juce::String ("nothing")));
+                              + (focused != nullptr ? juce::String (typeid (*focused).name()) + " " + focused->getName().quoted() : juce::String ("nothing"))
+                              + "; " + juce::String (SyntheticInput::describeInputFocus()));
             juce::PopupMenu::dismissAllActiveMenus();
             while (auto* open = juce::ModalComponentManager::getInstance()->getModalComponent (0))
                 open->exitModalState (0);

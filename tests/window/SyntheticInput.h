@@ -19,8 +19,17 @@ bool typeText (const std::string& text);
 /** Presses and releases one key by its name: "Return", "KP_Enter", "Escape". */
 bool pressKey (const std::string& keyName);
 
-/** True once a window manager has announced itself on the display. */
+/** True once a window manager has announced itself on the display and finished
+    starting: a window mapped before then may be left unmanaged or unfocused. */
 bool windowManagerIsRunning();
+
+/** True while the display server's keyboard focus is on this native window (a
+    ComponentPeer's native handle) or on a window inside it: keys sent now reach it.
+    The framework's own idea of the focus can run ahead of the server's. */
+bool hasInputFocus (void* nativeWindow);
+
+/** Where the display server's keyboard focus is, in words, for failure messages. */
+std::string describeInputFocus();
 
 std::string lastInputError();
 } // namespace SyntheticInput

@@ -4,6 +4,8 @@
 #include "helpers/PlainChecks.h"
 #include "processor/ParameterIds.h"
 
+#include <iostream>
+
 namespace UserSteps
 {
 namespace
@@ -12,20 +14,52 @@ using PlainChecks::check;
 
 enum Knob { bits, rate, jitter, alias, drive };
 
-/** Gives the window a moment before the next key: menus open their sub-menus on the
-    message loop. Pacing only; no result depends on it. */
-constexpr juce::uint32 keyPacingMs = 150;
+using WindowGetter = std::function<juce::Component*()>;
 
-/** How long a click waits for the window to react before it clicks again. */
+/** How long a click may go unanswered before the user clicks again. */
 constexpr juce::uint32 clickRetryMs = 1000;
 
-/** How long a menu may take to open before the user closes it and tries again. */
-constexpr juce::uint32 menuRetryMs = 2000;
+/** How long the preset menu may leave a click or a key unanswered before the user
+    closes it and starts again. A key is sent only once the keyboard is in the window,
+    so this is reached only when the desktop lost the input. */
+constexpr juce::uint32 menuRetryMs = 3000;
 
 bool sent (bool ok, const juce::String& what)
 {
     check (ok, what + ": " + juce::String (SyntheticInput::lastInputError()));
     return true;
+}
+
+/** Whether the display server gives this window the keys now. The framework's own focus
+    can run ahead of the server's: a window manager focuses a new window a moment after
+    it maps it, and moves the focus after a click or a closed window in its own time. */
+bool keyboardIsIn (juce::Component* window)
+{
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    return peer != nullptr && SyntheticInput::hasInputFocus (peer->getNativeHandle());
+}
+
+juce::AlertWindow* topAlertWindow()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+}
+
+WindowGetter dialogNamed (const juce::String& title)
+{
+    return [title]() -> juce::Component*
+    {
+        auto* dialog = topAlertWindow();
+        return dialog != nullptr && dialog->getName() == title ? dialog : nullptr;
+    };
+}
+
+juce::Component* findChildNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return child;
+
+    return nullptr;
 }
 
 Step clickOn (const juce::String& what, std::function<juce::Component*()> target, juce::Point<int> offset = {})
@@ -41,45 +75,32 @@ Step clickOn (const juce::String& what, std::function<juce::Component*()> target
              } };
 }
 
-Step type (const juce::String& text)
+/** Sends keys once the display server gives the window the keyboard; until then they
+    would go to another window, or nowhere. */
+Step whenKeyboardIn (const juce::String& what, WindowGetter window, std::function<bool()> send)
 {
-    return { "type " + text, [text] { return sent (SyntheticInput::typeText (text.toStdString()), "typing " + text); } };
-}
-
-Step press (const juce::String& keyName)
-{
-    return { "press " + keyName, [keyName] { return sent (SyntheticInput::pressKey (keyName.toStdString()), "pressing " + keyName); } };
-}
-
-Step pause()
-{
-    auto start = std::make_shared<juce::uint32> (0);
-    return { "pause", [start]
+    return { what, [window, send]
              {
-                 const auto now = juce::Time::getMillisecondCounter();
-                 if (*start == 0)
-                     *start = now;
-                 return now - *start >= keyPacingMs;
+                 auto* target = window();
+                 return target != nullptr && keyboardIsIn (target) && send();
              } };
+}
+
+Step type (const juce::String& text, WindowGetter window)
+{
+    return whenKeyboardIn ("type " + text, std::move (window),
+                           [text] { return sent (SyntheticInput::typeText (text.toStdString()), "typing " + text); });
+}
+
+Step press (const juce::String& keyName, WindowGetter window)
+{
+    return whenKeyboardIn ("press " + keyName, std::move (window),
+                           [keyName] { return sent (SyntheticInput::pressKey (keyName.toStdString()), "pressing " + keyName); });
 }
 
 Step waitFor (const juce::String& what, std::function<bool()> condition)
 {
     return { "wait for " + what, std::move (condition) };
-}
-
-juce::AlertWindow* topAlertWindow()
-{
-    return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
-}
-
-juce::Component* findChildNamed (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-        if (child->getName() == name)
-            return child;
-
-    return nullptr;
 }
 
 /** Open menu windows: the framework names each of them "menu". */
@@ -92,6 +113,21 @@ int numberOfMenuWindows()
         menus += desktop.getComponent (i)->getName() == "menu" && desktop.getComponent (i)->isVisible() ? 1 : 0;
 
     return menus;
+}
+
+/** The text of the menu item that the keyboard has reached, empty when none: the
+    framework gives the highlighted item of an open menu the accessibility focus. */
+juce::String highlightedMenuItem()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* menu = desktop.getComponent (i); menu->getName() == "menu" && menu->isVisible())
+            for (auto* item : menu->getChildren())
+                if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->hasFocus (false))
+                    return handler->getTitle();
+
+    return {};
 }
 
 /** The dialog of this title is open and its name field holds the keyboard focus with
@@ -112,18 +148,34 @@ Step waitForNameDialog (const juce::String& title, const juce::String& proposedN
     });
 }
 
+/** Types a name over the selected proposal in the name dialog and confirms it with
+    Return once the field shows every letter. */
+std::vector<Step> typeNameAndConfirm (const juce::String& title, const juce::String& name)
+{
+    const auto dialog = dialogNamed (title);
+    return { type (name, dialog),
+             waitFor ("the typed name in " + title, [dialog, name]
+             {
+                 auto* window = dynamic_cast<juce::AlertWindow*> (dialog());
+                 return window != nullptr && window->getTextEditorContents ("presetName") == name;
+             }),
+             press ("Return", dialog) };
+}
+
 /** Clicks a value label until its text editor is open and holds the keyboard focus, as a
-    user clicks again when a click seems lost. While the window itself lacks the focus
-    (a window manager may take a moment to focus a window that has just appeared, and on
-    a busy desktop the focus can arrive in steps), it first clicks an inert spot of the
-    panel to focus the window: a text editor opened before then gets no keys. */
+    user clicks again when a click seems lost. While the window does not have the
+    keyboard (a window manager may take a moment to focus a window that has just
+    appeared, and on a busy desktop the focus can arrive in steps), it first clicks an
+    inert spot of the panel to focus the window: a text editor opened before then gets
+    no keys. */
 Step openValueEditor (const juce::String& name, juce::Component& window, juce::Component& inertSpot, juce::Label& label)
 {
     auto lastClick = std::make_shared<juce::uint32> (0);
     return { "open the " + name + " label's editor with the focus", [name, &window, &inertSpot, &label, lastClick]
              {
+                 const bool windowHasKeyboard = keyboardIsIn (&window);
                  auto* textEditor = label.getCurrentTextEditor();
-                 if (textEditor != nullptr && textEditor->hasKeyboardFocus (false))
+                 if (windowHasKeyboard && textEditor != nullptr && textEditor->hasKeyboardFocus (false))
                      return true;
 
                  const auto now = juce::Time::getMillisecondCounter();
@@ -131,35 +183,57 @@ Step openValueEditor (const juce::String& name, juce::Component& window, juce::C
                      return false;
 
                  *lastClick = now;
-                 auto* peer = window.getPeer();
-                 const bool windowFocused = peer != nullptr && peer->isFocused();
-                 const auto at = windowFocused ? label.getScreenBounds().getCentre()
-                                               : inertSpot.getScreenBounds().getCentre().withY (inertSpot.getScreenY() + 20);
-                 sent (SyntheticInput::moveAndClick (at.x, at.y), windowFocused ? "clicking the " + name + " label" : juce::String ("clicking into the window"));
+                 const auto at = windowHasKeyboard ? label.getScreenBounds().getCentre()
+                                                   : inertSpot.getScreenBounds().getCentre().withY (inertSpot.getScreenY() + 20);
+                 sent (SyntheticInput::moveAndClick (at.x, at.y), windowHasKeyboard ? "clicking the " + name + " label" : juce::String ("clicking into the window"));
                  return false;
              } };
 }
-/** Opens the preset menu with a click and the user preset's sub-menu with Up and Right, as
-    a user would; when the sub-menu does not follow (on a busy desktop a key can reach the
-    menu before it is ready for it), closes the menu with Escape and starts again, as a
-    user would. */
-Step openUserPresetSubMenu (MenuBar& bar)
+
+/** Picks an action of a user preset from the preset menu with the keyboard, as a user
+    would: a click on the preset button, Up to the last entry (the preset's sub-menu),
+    Right into the sub-menu on its first action, Down to the action, Return. Menus take
+    their keys through the editor's window, so each key waits until the display server
+    gives that window the keyboard, and the next key waits until the menu shows the
+    effect of the last one. When the menu leaves the click or a key unanswered, the user
+    closes it with a click on the bar beside it and starts again. */
+Step choosePresetAction (VYKAudioProcessorEditor& editor, const juce::String& presetName, const juce::String& action)
 {
-    enum class Phase { click, waitForMenu, up, right, waitForSubMenu, close };
+    enum class Phase { click, waitForMenu, key, waitForKey, confirm, waitForClose, restart };
+
+    struct Key
+    {
+        const char* name;
+        juce::String highlights; // the item the key must reach
+    };
 
     struct State
     {
         Phase phase = Phase::click;
+        size_t key = 0;
+        bool confirmed = false;
         juce::uint32 since = 0;
+        std::vector<Key> keys;
     };
 
     auto state = std::make_shared<State>();
-    return { "open the user preset's sub-menu from the preset menu", [&bar, state]
+    state->keys.push_back ({ "Up", presetName });
+    state->keys.push_back ({ "Right", "Load" });
+    for (const auto* item : { "Rename", "Delete" })
+    {
+        if (action == "Load")
+            break;
+        state->keys.push_back ({ "Down", item });
+        if (action == item)
+            break;
+    }
+
+    return { "choose " + action + " of " + presetName + " from the preset menu", [&editor, state]
              {
                  const auto now = juce::Time::getMillisecondCounter();
                  const auto elapsed = now - state->since;
                  const auto moveTo = [&state, now] (Phase next) { state->phase = next; state->since = now; };
-                 const auto modals = juce::ModalComponentManager::getInstance()->getNumModalComponents();
+                 auto& bar = editor.getMenuBar();
 
                  switch (state->phase)
                  {
@@ -168,38 +242,71 @@ Step openUserPresetSubMenu (MenuBar& bar)
                          {
                              const auto at = button->getScreenBounds().getCentre();
                              sent (SyntheticInput::moveAndClick (at.x, at.y), "clicking the preset button");
+                             state->key = 0;
+                             state->confirmed = false;
                              moveTo (Phase::waitForMenu);
                          }
                          return false;
                      case Phase::waitForMenu:
-                         if (numberOfMenuWindows() >= 1 && modals > 0 && elapsed >= keyPacingMs)
-                             moveTo (Phase::up);
+                         if (numberOfMenuWindows() >= 1 && juce::Component::getCurrentlyModalComponent() != nullptr)
+                             moveTo (Phase::key);
                          else if (elapsed >= menuRetryMs)
-                             moveTo (Phase::close);
+                             moveTo (Phase::restart);
                          return false;
-                     case Phase::up:
-                         sent (SyntheticInput::pressKey ("Up"), "pressing Up");
-                         moveTo (Phase::right);
-                         return false;
-                     case Phase::right:
-                         if (elapsed >= keyPacingMs)
+                     case Phase::key:
+                         if (keyboardIsIn (&editor))
                          {
-                             sent (SyntheticInput::pressKey ("Right"), "pressing Right");
-                             moveTo (Phase::waitForSubMenu);
+                             const auto* key = state->keys[state->key].name;
+                             sent (SyntheticInput::pressKey (key), juce::String ("pressing ") + key);
+                             moveTo (Phase::waitForKey);
+                         }
+                         else if (elapsed >= menuRetryMs)
+                         {
+                             moveTo (Phase::restart);
                          }
                          return false;
-                     case Phase::waitForSubMenu:
-                         if (numberOfMenuWindows() >= 2)
+                     case Phase::waitForKey:
+                         if (highlightedMenuItem() == state->keys[state->key].highlights)
+                             moveTo (++state->key < state->keys.size() ? Phase::key : Phase::confirm);
+                         else if (elapsed >= menuRetryMs)
+                             moveTo (Phase::restart);
+                         return false;
+                     case Phase::confirm:
+                         if (keyboardIsIn (&editor))
+                         {
+                             sent (SyntheticInput::pressKey ("Return"), "pressing Return");
+                             state->confirmed = true;
+                             moveTo (Phase::waitForClose);
+                         }
+                         else if (elapsed >= menuRetryMs)
+                         {
+                             moveTo (Phase::restart);
+                         }
+                         return false;
+                     case Phase::waitForClose:
+                         if (numberOfMenuWindows() == 0)
                              return true;
                          if (elapsed >= menuRetryMs)
-                             moveTo (Phase::close);
+                             moveTo (Phase::restart);
                          return false;
-                     case Phase::close:
-                         if (modals == 0 && numberOfMenuWindows() == 0)
-                             moveTo (Phase::click);
-                         else if (elapsed >= keyPacingMs)
+                     case Phase::restart:
+                         // A click on the bar's empty left end closes the menus and gives
+                         // the editor's window the keyboard. Once the menus are gone, the
+                         // user starts again, unless the Return got through after all and
+                         // what it chose has opened.
+                         if (numberOfMenuWindows() == 0)
                          {
-                             sent (SyntheticInput::pressKey ("Escape"), "pressing Escape");
+                             if (juce::Component::getCurrentlyModalComponent() == nullptr)
+                                 moveTo (Phase::click);
+                             else if (state->confirmed)
+                                 return true;
+                         }
+                         else if (elapsed >= clickRetryMs)
+                         {
+                             std::cout << "window: the preset menu left the input unanswered; "
+                                       << SyntheticInput::describeInputFocus() << "; closing it to start again" << std::endl;
+                             const auto at = bar.getScreenBounds().getTopLeft() + juce::Point<int> (4, 4);
+                             sent (SyntheticInput::moveAndClick (at.x, at.y), "clicking beside the preset menu");
                              state->since = now;
                          }
                          return false;
@@ -212,8 +319,16 @@ Step openUserPresetSubMenu (MenuBar& bar)
 
 std::vector<Step> dismissSuccessMessage()
 {
-    return { waitFor ("the success message", [] { auto* d = topAlertWindow(); return d != nullptr && d->getName() == "Success"; }),
-             press ("Return"),
+    const auto success = dialogNamed ("Success");
+    return { waitFor ("the success message", [success] { return success() != nullptr; }),
+             // It closes itself after a while: gone already is as good as closed.
+             { "press Return in the success message", [success]
+               {
+                   auto* dialog = success();
+                   if (dialog == nullptr)
+                       return true;
+                   return keyboardIsIn (dialog) && sent (SyntheticInput::pressKey ("Return"), "pressing Return");
+               } },
              waitFor ("no dialog", [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }) };
 }
 
@@ -239,6 +354,7 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         { drive, ParameterIds::drive, "12", Close::escapeKey, processor.getParameterValue (ParameterIds::drive), panel.getValueLabel (drive).getText() },
     };
 
+    const WindowGetter window = [&editor] { return &editor; };
     std::vector<Step> steps;
 
     for (const auto& c : cases)
@@ -247,7 +363,7 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         const juce::String name (c.parameterId);
 
         steps.push_back (openValueEditor (name, editor, panel, *label));
-        steps.push_back (type (c.typed));
+        steps.push_back (type (c.typed, window));
         steps.push_back (waitFor ("the typed text in the " + name + " editor", [label, typed = juce::String (c.typed)]
         {
             auto* textEditor = label->getCurrentTextEditor();
@@ -256,9 +372,9 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
 
         switch (c.close)
         {
-            case Close::returnKey:      steps.push_back (press ("Return")); break;
-            case Close::keypadEnter:    steps.push_back (press ("KP_Enter")); break;
-            case Close::escapeKey:      steps.push_back (press ("Escape")); break;
+            case Close::returnKey:      steps.push_back (press ("Return", window)); break;
+            case Close::keypadEnter:    steps.push_back (press ("KP_Enter", window)); break;
+            case Close::escapeKey:      steps.push_back (press ("Escape", window)); break;
             case Close::clickElsewhere: steps.push_back (clickOn ("the panel's header", [&panel] { return &panel; },
                                                                   { 0, -panel.getHeight() / 2 + 20 })); break;
         }
@@ -307,8 +423,8 @@ std::vector<Step> saveAndRenameByTyping (VYKAudioProcessorEditor& editor, const 
 
     steps.push_back (clickOn ("Save", [&bar] { return findChildNamed (bar, "Save"); }));
     steps.push_back (waitForNameDialog ("Save Preset", "MyPreset"));
-    steps.push_back (type ("Bass"));
-    steps.push_back (press ("Return"));
+    for (auto& step : typeNameAndConfirm ("Save Preset", "Bass"))
+        steps.push_back (std::move (step));
     steps.push_back (waitFor ("Bass.xml", [presetsFolder] { return presetsFolder.getChildFile ("Bass.xml").existsAsFile(); }));
     steps.push_back (waitFor ("no file under the proposed name", [presetsFolder]
     {
@@ -329,19 +445,12 @@ std::vector<Step> saveAndRenameByTyping (VYKAudioProcessorEditor& editor, const 
 std::vector<Step> renameByKeyboard (VYKAudioProcessorEditor& editor, const juce::File& presetsFolder,
                                     const juce::String& oldName, const juce::String& newName)
 {
-    auto& bar = editor.getMenuBar();
     std::vector<Step> steps;
 
-    // Rename from the preset menu with the keyboard: Up reaches the last entry (the user
-    // preset's sub-menu), Right opens it on "Load", Down moves to "Rename".
-    steps.push_back (openUserPresetSubMenu (bar));
-    steps.push_back (pause());
-    steps.push_back (press ("Down"));
-    steps.push_back (pause());
-    steps.push_back (press ("Return"));
+    steps.push_back (choosePresetAction (editor, oldName, "Rename"));
     steps.push_back (waitForNameDialog ("Rename Preset", oldName));
-    steps.push_back (type (newName));
-    steps.push_back (press ("Return"));
+    for (auto& step : typeNameAndConfirm ("Rename Preset", newName))
+        steps.push_back (std::move (step));
     steps.push_back (waitFor (newName + ".xml in place of " + oldName + ".xml", [presetsFolder, oldName, newName]
     {
         return presetsFolder.getChildFile (newName + ".xml").existsAsFile() && ! presetsFolder.getChildFile (oldName + ".xml").exists();

@@ -6,6 +6,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstdint>
+#include <cstdio>
+
 namespace
 {
 std::string lastError;
@@ -73,6 +76,55 @@ bool sendKey (KeySym keySym)
     XSync (display(), False);
     return true;
 }
+
+/** The window's parent, or None for the root window. */
+Window parentOf (Window window)
+{
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (! XQueryTree (display(), window, &root, &parent, &children, &count))
+        return None;
+
+    if (children != nullptr)
+        XFree (children);
+
+    return parent == root ? None : parent;
+}
+
+std::string windowName (Window window)
+{
+    char* name = nullptr;
+
+    if (! XFetchName (display(), window, &name) || name == nullptr)
+        return {};
+
+    std::string result (name);
+    XFree (name);
+    return result;
+}
+
+/** Whether a window manager has announced itself: it names its own window on the root. */
+bool supportingWindowManagerCheck (Window root)
+{
+    const auto property = XInternAtom (display(), "_NET_SUPPORTING_WM_CHECK", True);
+    if (property == None)
+        return false;
+
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const auto status = XGetWindowProperty (display(), root, property, 0, 1, False, XA_WINDOW,
+                                            &type, &format, &items, &remaining, &data);
+    const bool present = status == Success && type == XA_WINDOW && items == 1;
+
+    if (data != nullptr)
+        XFree (data);
+
+    return present;
+}
 } // namespace
 
 namespace SyntheticInput
@@ -131,23 +183,55 @@ bool windowManagerIsRunning()
     if (display() == nullptr)
         return fail ("cannot open the X display");
 
-    // A conforming window manager sets this property on the root window once it runs.
-    const auto property = XInternAtom (display(), "_NET_SUPPORTING_WM_CHECK", True);
-    if (property == None)
-        return false;
+    // A conforming window manager sets this property on the root window as soon as it
+    // owns the screen, and takes the keyboard focus from the server's default (the window
+    // under the pointer) once it has set itself up to hand it on; a window mapped before
+    // then can be left unmanaged.
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus (display(), &focus, &revertTo);
+    return supportingWindowManagerCheck (DefaultRootWindow (display())) && focus != None && focus != PointerRoot;
+}
 
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    const auto status = XGetWindowProperty (display(), DefaultRootWindow (display()), property, 0, 1, False, XA_WINDOW,
-                                            &type, &format, &items, &remaining, &data);
-    const bool present = status == Success && type == XA_WINDOW && items == 1;
+bool hasInputFocus (void* nativeWindow)
+{
+    if (display() == nullptr)
+        return fail ("cannot open the X display");
 
-    if (data != nullptr)
-        XFree (data);
+    const auto target = static_cast<Window> (reinterpret_cast<std::uintptr_t> (nativeWindow));
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus (display(), &focus, &revertTo);
 
-    return present;
+    // PointerRoot sends keys to whatever lies under the pointer: not a focus to type into.
+    for (auto window = focus; window != None && window != PointerRoot; window = parentOf (window))
+        if (window == target)
+            return true;
+
+    return false;
+}
+
+std::string describeInputFocus()
+{
+    if (display() == nullptr)
+        return "no X display";
+
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus (display(), &focus, &revertTo);
+
+    if (focus == None)
+        return "the X server's input focus is on no window";
+    if (focus == PointerRoot)
+        return "the X server's input focus follows the pointer (PointerRoot)";
+
+    std::string name;
+    for (auto window = focus; window != None && name.empty(); window = parentOf (window))
+        name = windowName (window);
+
+    char id[32];
+    std::snprintf (id, sizeof (id), "0x%lx", static_cast<unsigned long> (focus));
+    return std::string ("the X server's input focus is on window ") + id + (name.empty() ? "" : " \"" + name + "\"");
 }
 
 std::string lastInputError() { return lastError; }

@@ -1,6 +1,7 @@
 #include "Win32Desktop.h"
 #include "window/SyntheticInput.h"
 
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -218,6 +219,33 @@ bool pressKey (const std::string& keyName)
 
 // Wine's own driver manages its windows and gives the focus on a click.
 bool windowManagerIsRunning() { return true; }
+
+// Keys go to the focus window of the foreground window's thread: this thread's, when one
+// of the test's windows is in front.
+bool hasInputFocus (void* nativeWindow)
+{
+    const auto target = static_cast<HWND> (nativeWindow);
+    const auto focus = GetFocus();
+    return target != nullptr && GetForegroundWindow() == GetAncestor (target, GA_ROOT)
+           && (focus == target || IsChild (target, focus));
+}
+
+std::string describeInputFocus()
+{
+    const auto describe = [] (HWND window)
+    {
+        if (window == nullptr)
+            return std::string ("no window");
+
+        char title[128] {};
+        GetWindowTextA (window, title, static_cast<int> (sizeof (title)));
+        char id[32];
+        std::snprintf (id, sizeof (id), "%p", static_cast<void*> (window));
+        return std::string (id) + " \"" + title + "\"";
+    };
+
+    return "the foreground window is " + describe (GetForegroundWindow()) + ", the keyboard focus on " + describe (GetFocus());
+}
 
 std::string lastInputError() { return lastError; }
 } // namespace SyntheticInput
