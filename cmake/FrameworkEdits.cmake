@@ -184,3 +184,15 @@ korvel_edit_framework_source(
           cmake/framework-edits/vst3-host-value-nan-to-controller.edit
           cmake/framework-edits/vst3-host-value-nan-to-parameter.edit
           cmake/framework-edits/vst3-no-list-of-one-program.edit)
+
+# The X11 window system, in the Linux module and every Linux program with windows.
+if(NOT WIN32)
+    korvel_edit_framework_source(
+        TARGET juce_gui_basics
+        UNITY juce_gui_basics.cpp
+        FILE native/x11/juce_linux_XWindowSystem.cpp
+        EDITS cmake/framework-edits/x11-queued-events-timer-include.edit
+              cmake/framework-edits/x11-queued-events-timer.edit
+              cmake/framework-edits/x11-queued-events-timer-create.edit
+              cmake/framework-edits/x11-queued-events-timer-delete.edit)
+endif()

@@ -35,3 +35,7 @@ add_test(NAME KorvelWindowTwoMonitorsTest
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(KorvelWindowTwoMonitorsTest PROPERTIES
     ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 120 RESOURCE_LOCK xvfb)
+
+# The framework's X11 window system as the editor's windows meet it, in process.
+korvel_add_test(WindowSystemTests GUI SOURCES tests/XEventQueueTest.cpp)
+target_link_libraries(WindowSystemTests PRIVATE PkgConfig::KORVEL_X11)
