@@ -4,6 +4,7 @@
 #include "helpers/PlainChecks.h"
 #include "processor/ParameterIds.h"
 
+#include <deque>
 #include <iostream>
 
 namespace UserSteps
@@ -26,9 +27,13 @@ constexpr juce::uint32 menuRetryMs = 3000;
 
 bool sent (bool ok, const juce::String& what)
 {
+    note (what);
     check (ok, what + ": " + juce::String (SyntheticInput::lastInputError()));
     return true;
 }
+
+constexpr size_t notesKept = 40;
+std::deque<juce::String> notes;
 
 /** Whether the display server gives this window the keys now. The framework's own focus
     can run ahead of the server's: a window manager focuses a new window a moment after
@@ -90,6 +95,21 @@ Step type (const juce::String& text, WindowGetter window)
 {
     return whenKeyboardIn ("type " + text, std::move (window),
                            [text] { return sent (SyntheticInput::typeText (text.toStdString()), "typing " + text); });
+}
+
+/** Types, then at once has the framework ask the display server something and wait for
+    the reply. On X11, Xlib reads every event already waiting on the connection into its
+    own queue while it waits, where the event loop's poll no longer sees them: the typed
+    keys must still reach the window without another event to carry them. */
+Step typeThenWaitForAReply (const juce::String& text, WindowGetter window)
+{
+    return whenKeyboardIn ("type " + text + " and have the framework wait for a reply", window, [text, window]
+    {
+        sent (SyntheticInput::typeText (text.toStdString()), "typing " + text);
+        if (auto* peer = window()->getPeer())
+            peer->isFocused();
+        return true;
+    });
 }
 
 Step press (const juce::String& keyName, WindowGetter window)
@@ -317,6 +337,21 @@ Step choosePresetAction (VYKAudioProcessorEditor& editor, const juce::String& pr
 
 } // namespace
 
+void note (const juce::String& event)
+{
+    notes.push_back (juce::String (juce::Time::getMillisecondCounter()) + " ms: " + event);
+    if (notes.size() > notesKept)
+        notes.pop_front();
+}
+
+juce::String recentNotes()
+{
+    juce::StringArray lines;
+    for (const auto& line : notes)
+        lines.add (line);
+    return lines.joinIntoString ("\n");
+}
+
 std::vector<Step> dismissSuccessMessage()
 {
     const auto success = dialogNamed ("Success");
@@ -344,12 +379,13 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         Close close;
         float expected;     // the typed value; for Escape the value before
         juce::String shown; // the label's text afterwards
+        bool waitForAReplyAfterTyping = false;
     };
 
     auto& panel = editor.getMainPanel();
     const Case cases[] {
         { rate, ParameterIds::rate, "8000", Close::returnKey, 8000.0f, "8.00 kHz" },
-        { jitter, ParameterIds::jitter, "25", Close::keypadEnter, 25.0f, "25 %" },
+        { jitter, ParameterIds::jitter, "25", Close::keypadEnter, 25.0f, "25 %", true },
         { alias, ParameterIds::alias, "40", Close::clickElsewhere, 40.0f, "40 %" },
         { drive, ParameterIds::drive, "12", Close::escapeKey, processor.getParameterValue (ParameterIds::drive), panel.getValueLabel (drive).getText() },
     };
@@ -363,10 +399,13 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         const juce::String name (c.parameterId);
 
         steps.push_back (openValueEditor (name, editor, panel, *label));
-        steps.push_back (type (c.typed, window));
-        steps.push_back (waitFor ("the typed text in the " + name + " editor", [label, typed = juce::String (c.typed)]
+        steps.push_back (c.waitForAReplyAfterTyping ? typeThenWaitForAReply (c.typed, window) : type (c.typed, window));
+        steps.push_back (waitFor ("the typed text in the " + name + " editor", [label, typed = juce::String (c.typed), seen = std::make_shared<juce::String>()]
         {
             auto* textEditor = label->getCurrentTextEditor();
+            const auto text = textEditor != nullptr ? textEditor->getText().quoted() : juce::String ("no text editor");
+            if (text != *seen)
+                note ("the label shows " + (*seen = text));
             return textEditor != nullptr && textEditor->getText() == typed;
         }));
 

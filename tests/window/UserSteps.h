@@ -38,4 +38,10 @@ std::vector<Step> renameByKeyboard (VYKAudioProcessorEditor& editor, const juce:
 
 /** Waits for the success message after a save or rename and closes it with Return. */
 std::vector<Step> dismissSuccessMessage();
+
+/** Remembers what happened when (input sent, focus moves seen), for a failure message. */
+void note (const juce::String& event);
+
+/** The latest notes, oldest first, one per line. */
+juce::String recentNotes();
 } // namespace UserSteps

@@ -234,5 +234,36 @@ std::string describeInputFocus()
     return std::string ("the X server's input focus is on window ") + id + (name.empty() ? "" : " \"" + name + "\"");
 }
 
+void watchFocusOf (void* nativeWindow)
+{
+    if (display() == nullptr)
+        return;
+    XSelectInput (display(), static_cast<Window> (reinterpret_cast<std::uintptr_t> (nativeWindow)), FocusChangeMask);
+    XSync (display(), False);
+}
+
+std::string takeFocusEvents()
+{
+    std::string events;
+    if (display() == nullptr)
+        return events;
+
+    static const char* const modes[] { "Normal", "Grab", "Ungrab", "WhileGrabbed" };
+    static const char* const details[] { "Ancestor", "Virtual", "Inferior", "Nonlinear", "NonlinearVirtual", "Pointer", "PointerRoot", "None" };
+
+    while (XPending (display()) > 0)
+    {
+        XEvent event;
+        XNextEvent (display(), &event);
+        if (event.type != FocusIn && event.type != FocusOut)
+            continue;
+        char line[160];
+        std::snprintf (line, sizeof (line), "%s 0x%lx mode %s detail %s; ", event.type == FocusIn ? "FocusIn" : "FocusOut",
+                       static_cast<unsigned long> (event.xfocus.window), modes[event.xfocus.mode & 3], details[event.xfocus.detail & 7]);
+        events += line;
+    }
+    return events;
+}
+
 std::string lastInputError() { return lastError; }
 } // namespace SyntheticInput
