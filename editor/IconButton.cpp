@@ -7,7 +7,10 @@ constexpr float cornerSize = 5.0f;
 constexpr juce::juce_wchar dropDownArrow = 0x25be;
 constexpr float minimumTextHeight = 11.0f;
 constexpr float contentBandInset = 0.1f; // of the inner width, on each side
+constexpr float fittedTextMinimumScale = 0.0f; // drawFittedText's smallest squeeze; 0 is the framework's default
 const juce::String ellipsis ("...");
+// The processor ends a modified preset's display name in this mark.
+const juce::String modifiedMark (" *");
 
 const juce::Colour textFillUp { 0xff181e24 };
 const juce::Colour textFillOver { 0xff30363b };
@@ -31,6 +34,26 @@ juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha)
 juce::Rectangle<float> centredSquare (juce::Point<float> centre, float width, float height)
 {
     return juce::Rectangle<float> (width, height).withCentre (centre);
+}
+
+// drawFittedText squeezes a line that is too wide down to the framework's minimum
+// horizontal scale and, past that, replaces its end with dots. Asks the framework itself
+// whether a caption would lose its end in a box of the given width.
+bool fittedLineLosesItsEnd (const juce::Font& font, const juce::String& caption, float width)
+{
+    juce::GlyphArrangement fitted;
+    fitted.addFittedText (font, caption, 0.0f, 0.0f, width, font.getHeight(), juce::Justification::centredLeft, 1,
+                          fittedTextMinimumScale);
+
+    const auto line = caption.trim(); // the framework fits the trimmed line
+    if (fitted.getNumGlyphs() != line.length())
+        return true;
+
+    for (int i = 0; i < fitted.getNumGlyphs(); ++i)
+        if (fitted.getGlyph (i).getCharacter() != line[i])
+            return true;
+
+    return false;
 }
 } // namespace
 
@@ -98,7 +121,8 @@ void IconButton::paintTextLook (juce::Graphics& g, float alpha, bool highlighted
     if (layout.elided)
         g.drawText (layout.caption, layout.x, 0, layout.right - layout.x, getHeight(), juce::Justification::centredLeft, false);
     else
-        g.drawFittedText (layout.caption, layout.x, 0, layout.right - layout.x, getHeight(), juce::Justification::centredLeft, 1, 0.0f);
+        g.drawFittedText (layout.caption, layout.x, 0, layout.right - layout.x, getHeight(), juce::Justification::centredLeft,
+                          1, fittedTextMinimumScale);
 
     if (layout.hasArrow)
     {
@@ -140,14 +164,18 @@ IconButton::TextLayout IconButton::layoutText (const juce::Font& font) const
     layout.arrowLeft = juce::jmin (static_cast<float> (layout.x) + labelWidth, static_cast<float> (layout.right));
 
     // Centring a caption wider than the content band would push its start out of the
-    // button; it starts at the band's edge instead and gives up its end.
+    // button, and one the framework cannot fit even squeezed would lose its end, the
+    // modified mark first. Either way the caption starts at the band's edge instead and
+    // the name gives up its end; the mark and the gap before the arrow stay.
     const auto bandLeft = 0.5f + innerWidth * contentBandInset;
 
-    if (tx >= bandLeft)
+    if (tx >= bandLeft && ! fittedLineLosesItsEnd (font, label, static_cast<float> (layout.right - layout.x)))
         return layout;
 
-    const auto name = label.trimEnd();
-    const auto gap = label.substring (name.length());
+    const auto trimmed = label.trimEnd();
+    const auto gap = label.substring (trimmed.length());
+    const auto mark = trimmed.endsWith (modifiedMark) ? modifiedMark : juce::String();
+    const auto name = trimmed.dropLastCharacters (mark.length());
     const auto gapWidth = font.getStringWidthFloat (gap);
 
     layout.elided = true;
@@ -155,10 +183,10 @@ IconButton::TextLayout IconButton::layoutText (const juce::Font& font) const
     const auto available = static_cast<float> (layout.right - layout.x) - gapWidth;
 
     auto shown = name;
-    while (shown.isNotEmpty() && font.getStringWidthFloat (shown + ellipsis) > available)
+    while (shown.isNotEmpty() && font.getStringWidthFloat (shown + ellipsis + mark) > available)
         shown = shown.dropLastCharacters (1).trimEnd();
 
-    layout.caption = shown + ellipsis + gap;
+    layout.caption = shown + ellipsis + mark + gap;
     layout.arrowLeft = juce::jmin (static_cast<float> (layout.x) + font.getStringWidthFloat (layout.caption),
                                    static_cast<float> (layout.right));
     return layout;

@@ -41,7 +41,8 @@ public:
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     /** Where the text look puts its caption at the button's current size. A caption
-        wider than its area keeps its start and ends in "...", still clear of the arrow. */
+        wider than its area keeps its start and ends in "...", followed by the modified
+        mark " *" when the text has one, still clear of the arrow. */
     struct TextLayout
     {
         juce::String caption;  // the text drawn, without the trailing arrow

@@ -129,6 +129,39 @@ TEST (IconButtonLook, TextWinsOverIconsAndUsesTheBarColours)
     EXPECT_TRUE (textDrawn);
 }
 
+TEST (IconButtonLook, NarrowButtonSqueezesWhatFitsSqueezedAndOtherwiseKeepsTheModifiedMark)
+{
+    // Without an arrow the caption's box is wide enough that the framework squeezes a
+    // caption a little too wide for it; narrower still, the name gives up its end.
+    const juce::String text ("Ab *");
+    IconButton button ("Preset");
+    button.setText (text);
+    int squeezedWidths = 0;
+
+    for (int width = 20; width <= 80; ++width)
+    {
+        SCOPED_TRACE (width);
+        button.setSize (width, 18);
+        const auto font = button.getTextFont();
+        const auto layout = button.layoutText (font);
+        if (static_cast<float> (layout.x) + font.getStringWidthFloat (layout.caption) > static_cast<float> (layout.right) + 1.0f)
+            continue; // too narrow for even "... *"
+
+        const auto drawn = paintAndReadText (width, 18, text + ".", [&] (juce::Graphics& g) { button.paintButton (g, false, false); });
+        EXPECT_EQ (drawn.text, layout.caption.trim());
+        EXPECT_TRUE (drawn.text == text || drawn.text.endsWith ("... *")) << drawn.text;
+
+        if (drawn.narrowestHorizontalScale < 1.0f)
+        {
+            ++squeezedWidths;
+            EXPECT_EQ (drawn.text, text) << "a squeezed caption is whole";
+            EXPECT_GE (drawn.narrowestHorizontalScale, juce::Font::getDefaultMinimumHorizontalScaleFactor() - 1.0e-4f);
+        }
+    }
+
+    EXPECT_GT (squeezedWidths, 0) << "some widths fit the caption only squeezed";
+}
+
 TEST (IconButtonLook, RedoMirrorsUndoAndDisabledDims)
 {
     juce::Component parent;

@@ -287,6 +287,155 @@ TEST_F (TopBarWithProcessor, LongNameOnThePresetButtonKeepsItsStartAndTheArrowsG
     EXPECT_GT (textPixels, 5) << "the first letter is drawn where the caption starts";
 }
 
+namespace
+{
+/** Runs of columns inside the text button's face (clear of its rounded outline) that hold
+    anything brighter than the face, left to right. */
+std::vector<juce::Range<int>> inkedColumnRuns (const juce::Image& image)
+{
+    const juce::Colour face { 0xff181e24 }; // the button's face when up
+    constexpr int outlineClearance = 3;
+    constexpr float inkBrightness = 0.1f; // above the face's; anti-aliased edges included
+
+    std::vector<juce::Range<int>> runs;
+    for (int x = outlineClearance; x < image.getWidth() - outlineClearance; ++x)
+    {
+        bool inked = false;
+        for (int y = outlineClearance; y < image.getHeight() - outlineClearance && ! inked; ++y)
+            inked = image.getPixelAt (x, y).getBrightness() > face.getBrightness() + inkBrightness;
+
+        if (! inked)
+            continue;
+        if (! runs.empty() && runs.back().getEnd() == x)
+            runs.back().setEnd (x + 1);
+        else
+            runs.push_back ({ x, x + 1 });
+    }
+    return runs;
+}
+
+/** The start of `name` one letter longer than `start` (blanks come along with the letter). */
+juce::String oneLetterLonger (const juce::String& name, const juce::String& start)
+{
+    auto longer = name.substring (0, start.length() + 1);
+    while (longer.endsWithChar (' ') && longer.length() < name.length())
+        longer = name.substring (0, longer.length() + 1);
+    return longer;
+}
+} // namespace
+
+TEST_F (TopBarWithProcessor, ShortenedPresetNameKeepsTheModifiedMarkAndTheArrowAtEveryDisplaySize)
+{
+    // The bar at each display size of a 1920 x 1040 display (the editor sizing tests hold
+    // the editor's sizes; the bar is 8 % of its height, the button 24 % of its width).
+    struct SizeCase
+    {
+        MenuBar::GuiScalePreset preset;
+        int buttonWidth, buttonHeight;
+        const char* snapshot; // of the whole bar with the widest modified factory name
+    };
+    const SizeCase sizes[] { { MenuBar::scale50, 120, 18, "bar-modified-preset-50.png" },
+                             { MenuBar::scale75, 170, 29, nullptr },
+                             { MenuBar::scale100, 227, 41, "bar-modified-preset-100.png" },
+                             { MenuBar::scale150, 306, 55, nullptr } };
+
+    enum class Expect { whole, shortened, either };
+    struct NameCase
+    {
+        juce::String name;
+        bool modified;
+        Expect expect;
+    };
+
+    auto& button = MenuBarTestAccess::preset (bar());
+    const auto factoryNames = processor.getFactoryPresetNames();
+    const juce::String longName ("Evening session lead take 2 final");
+
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE (guiScalePresetLabel (size.preset).toStdString());
+        editor->applyGuiScalePreset (size.preset);
+        ASSERT_EQ (button.getWidth(), size.buttonWidth);
+        ASSERT_EQ (button.getHeight(), size.buttonHeight);
+
+        const auto font = button.getTextFont();
+        const auto blank = font.getStringWidthFloat (" ");
+        const auto arrowWidth = font.getHeight() * 0.5f; // the arrow's box, as the button draws it
+        const auto width = [&] (const juce::String& name) { return font.getStringWidthFloat (name); };
+
+        // A caption and its arrow may fill the middle 80 % of the button before the name is
+        // shortened: find the longest modified start of the long name that fits exactly.
+        const auto contentBand = 0.8f * static_cast<float> (button.getWidth() - 1);
+        juce::String exactFit;
+        while (exactFit.length() < longName.length()
+               && width (oneLetterLonger (longName, exactFit) + " *  ") + arrowWidth <= contentBand)
+            exactFit = oneLetterLonger (longName, exactFit);
+        ASSERT_TRUE (exactFit.isNotEmpty() && exactFit != longName);
+
+        std::vector<NameCase> cases;
+        for (const auto& name : factoryNames)
+            cases.push_back ({ name, true, Expect::either });
+        cases.push_back ({ "A", true, Expect::whole }); // the mark with a single letter beside it
+        cases.push_back ({ exactFit, true, Expect::whole });
+        cases.push_back ({ oneLetterLonger (longName, exactFit), true, Expect::shortened });
+        cases.push_back ({ longName, false, Expect::shortened }); // no mark: shortened as it always was
+
+        juce::String widestFactoryName;
+        for (const auto& name : factoryNames)
+            if (width (name) > width (widestFactoryName))
+                widestFactoryName = name;
+
+        for (const auto& c : cases)
+        {
+            processor.setCurrentPreset (c.name, false, c.modified);
+            bar().updatePresetButtonLabel();
+            const juce::String mark (c.modified ? " *" : "");
+            const auto displayName = c.name + mark;
+            SCOPED_TRACE (displayName.toStdString());
+
+            const auto layout = button.layoutText (font);
+            const auto drawn = paintAndReadText (button.getWidth(), button.getHeight(), button.getText() + ".",
+                                                 [&] (juce::Graphics& g) { button.paintEntireComponent (g, true); });
+
+            EXPECT_EQ (drawn.text, layout.caption.trim()) << "the button draws the caption its layout reports";
+            EXPECT_EQ (drawn.narrowestHorizontalScale, 1.0f) << "nothing on the bar is squeezed";
+
+            if (drawn.text == displayName)
+            {
+                EXPECT_NE (c.expect, Expect::shortened) << drawn.text;
+            }
+            else
+            {
+                EXPECT_NE (c.expect, Expect::whole) << drawn.text;
+                const auto ending = "..." + mark;
+                EXPECT_TRUE (drawn.text.endsWith (ending)) << "shortened names end in \"" << ending << "\": " << drawn.text;
+
+                const auto kept = drawn.text.dropLastCharacters (ending.length());
+                EXPECT_TRUE (kept.isNotEmpty() && c.name.startsWith (kept)) << "the name's start is kept: " << drawn.text;
+                EXPECT_GT (static_cast<float> (layout.x) + width (oneLetterLonger (c.name, kept) + ending) + width ("  "),
+                           static_cast<float> (layout.right))
+                    << "as much of the name's start as fits: one more letter would not: " << drawn.text;
+            }
+
+            // In the pixels: the rightmost ink is the arrow alone, and a clear gap of at least a
+            // blank separates it from the caption's last ink.
+            ASSERT_TRUE (layout.hasArrow);
+            const auto runs = inkedColumnRuns (drawn.image);
+            ASSERT_GE (runs.size(), 2u);
+            const auto arrow = runs.back();
+            const auto triangleWidth = layout.arrowWidth * 0.8f;
+            EXPECT_LE (static_cast<float> (arrow.getLength()), std::ceil (triangleWidth) + 1.0f) << "nothing touches the arrow";
+            EXPECT_NEAR (static_cast<float> (arrow.getStart()), layout.arrowLeft + (layout.arrowWidth - triangleWidth) * 0.5f, 1.0f);
+            EXPECT_LE (drawn.ink.getRight(), static_cast<float> (arrow.getStart())) << "no glyph reaches the arrow";
+            EXPECT_GE (static_cast<float> (arrow.getStart() - runs[runs.size() - 2].getEnd()), std::floor (blank))
+                << "the arrow keeps its gap";
+
+            if (size.snapshot != nullptr && c.name == widestFactoryName)
+                writeSnapshot (bar().createComponentSnapshot (bar().getLocalBounds()), size.snapshot);
+        }
+    }
+}
+
 TEST_F (TopBarWithProcessor, NameDialogsFocusTheirFieldAndReturnConfirmsTheTypedName)
 {
     ASSERT_TRUE (processor.saveUserPreset ("Bass"));

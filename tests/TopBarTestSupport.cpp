@@ -68,6 +68,87 @@ juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName
     return file;
 }
 
+namespace
+{
+/** The software renderer, noting each glyph and the font it is drawn with (a squeezed
+    line sets a narrower font before its glyphs). */
+class GlyphRecordingContext : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    struct Glyph
+    {
+        int number;
+        juce::AffineTransform transform;
+        juce::Font font;
+    };
+
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
+    {
+        glyphs.push_back ({ glyphNumber, transform, getFont() });
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
+    }
+
+    std::vector<Glyph> glyphs;
+};
+
+juce::juce_wchar characterOf (const GlyphRecordingContext::Glyph& glyph, const juce::String& alphabet)
+{
+    for (const auto character : alphabet)
+    {
+        juce::Array<int> numbers;
+        juce::Array<float> offsets;
+        glyph.font.getGlyphPositions (juce::String::charToString (character), numbers, offsets);
+        if (numbers.size() == 1 && numbers.getFirst() == glyph.number)
+            return character;
+    }
+    return '?';
+}
+
+juce::Rectangle<float> outlineBounds (const GlyphRecordingContext::Glyph& glyph)
+{
+    // Typeface outlines are in units of the font's height, as the renderer scales them.
+    juce::Path outline;
+    glyph.font.getTypefacePtr()->getOutlineForGlyph (glyph.number, outline);
+    const auto height = glyph.font.getHeight();
+    outline.applyTransform (juce::AffineTransform::scale (height * glyph.font.getHorizontalScale(), height)
+                                .followedBy (glyph.transform));
+    return outline.getBounds();
+}
+} // namespace
+
+DrawnText paintAndReadText (int width, int height, const juce::String& alphabet,
+                            const std::function<void (juce::Graphics&)>& paint)
+{
+    DrawnText drawn;
+    drawn.image = juce::Image (juce::Image::ARGB, width, height, true);
+    GlyphRecordingContext context (drawn.image);
+    {
+        juce::Graphics g (context);
+        paint (g);
+    }
+
+    float previousRight = 0.0f;
+    for (size_t i = 0; i < context.glyphs.size(); ++i)
+    {
+        const auto& glyph = context.glyphs[i];
+        const auto character = characterOf (glyph, alphabet);
+        const auto left = glyph.transform.getTranslationX();
+        const auto blank = glyph.font.getStringWidthFloat (" ");
+
+        if (i > 0 && left - previousRight > 0.5f * blank)
+            drawn.text << juce::String::repeatedString (" ", juce::jmax (1, juce::roundToInt ((left - previousRight) / blank)));
+
+        drawn.text << juce::String::charToString (character);
+        previousRight = left + glyph.font.getStringWidthFloat (juce::String::charToString (character));
+        drawn.ink = i == 0 ? outlineBounds (glyph) : drawn.ink.getUnion (outlineBounds (glyph));
+        drawn.narrowestHorizontalScale = juce::jmin (drawn.narrowestHorizontalScale, glyph.font.getHorizontalScale());
+    }
+
+    return drawn;
+}
+
 ScopedTestHome::ScopedTestHome()
     : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("korvel-topbar-" + juce::Uuid().toString())),
       config (root.getChildFile ("config"))

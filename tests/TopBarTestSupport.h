@@ -37,6 +37,22 @@ juce::AlertWindow* topAlertWindow();
 /** Writes a snapshot as a PNG in the build folder and returns its path. */
 juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName);
 
+/** What a paint routine drew, with its text read back from the glyphs it handed the
+    renderer rather than from the strings the code meant to draw. */
+struct DrawnText
+{
+    juce::Image image;
+    juce::String text;              // blanks stand where two glyphs are more than half a blank apart
+    juce::Rectangle<float> ink;     // the union of the glyph outlines, in pixels
+    float narrowestHorizontalScale = 1.0f;
+};
+
+/** Paints into a transparent image of the given size through the software renderer and
+    records every glyph; `alphabet` holds the characters the glyphs may stand for (any
+    other glyph reads as '?'). */
+DrawnText paintAndReadText (int width, int height, const juce::String& alphabet,
+                            const std::function<void (juce::Graphics&)>& paint);
+
 /** HOME and XDG_CONFIG_HOME pointed at a fresh folder of this test's own (unique across
     the test programs that run at once), removed with everything in it at the end. */
 class ScopedTestHome
