@@ -88,8 +88,8 @@ public:
     juce::String defaultPresetSaveName();
     juce::String makeUniquePresetName (const juce::String& baseName, const juce::String& nameToIgnore);
     bool userPresetExists (const juce::String& name);
-    /** The listed user preset that saving under the name would replace: the same name
-        ignoring case, or another name that maps to the same preset file. Empty when none. */
+    /** The listed user preset that saving under the name would replace, as the settings
+        store chooses it (SettingsStore::findListedPresetName). Empty when none. */
     juce::String findExistingUserPreset (const juce::String& name);
     void showSuccessMessage (const juce::String& title, const juce::String& message);
     void placeDialogInEditor (juce::AlertWindow& dialog);

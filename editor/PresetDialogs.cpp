@@ -45,14 +45,6 @@ private:
         exitModalState (0);
     }
 };
-
-/** Whether a preset saved under the typed name would land in the listed preset's file.
-    A listed name is its file's own name, which may hold characters that a new file name
-    drops ("Café.xml"), so only the typed name goes through the file-name rule. */
-bool sameFile (const juce::String& listedName, const juce::String& typedName)
-{
-    return listedName.trim().equalsIgnoreCase (SettingsStore::makeLegalPresetName (typedName));
-}
 } // namespace
 
 juce::AlertWindow* MenuBar::createDialog (const juce::String& title, const juce::String& message,
@@ -244,8 +236,9 @@ void MenuBar::renamePreset (const juce::String& oldName, const juce::String& new
     const auto from = oldName.trim();
     const auto to = newName.trim();
 
-    // A new name that maps to the old preset's own file changes nothing either.
-    if (from.isEmpty() || to.isEmpty() || from.equalsIgnoreCase (to) || sameFile (from, to))
+    // A new name that the old preset stands for, by name or by file, changes nothing.
+    if (from.isEmpty() || to.isEmpty()
+        || SettingsStore::matchListedPresetName (from, to) != SettingsStore::PresetNameMatch::none)
         return;
 
     const auto existing = findExistingUserPreset (to);
@@ -341,16 +334,9 @@ juce::String MenuBar::findExistingUserPreset (const juce::String& name)
     if (presettableProcessor == nullptr)
         return {};
 
-    const auto trimmed = name.trim();
+    // The store's own comparison, so the question names the preset that the save would
+    // actually replace.
     const auto names = presettableProcessor->getUserPresetNames();
-
-    for (const auto& listed : names)
-        if (listed.equalsIgnoreCase (trimmed))
-            return listed;
-
-    for (const auto& listed : names)
-        if (sameFile (listed, trimmed))
-            return listed;
-
-    return {};
+    const auto index = SettingsStore::findListedPresetName (names, name.trim());
+    return index >= 0 ? names[index] : juce::String();
 }

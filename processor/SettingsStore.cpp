@@ -193,6 +193,48 @@ juce::String SettingsStore::makeLegalPresetName (const juce::String& name)
     return legal;
 }
 
+SettingsStore::PresetNameMatch SettingsStore::matchListedPresetName (const juce::String& listedName,
+                                                                     const juce::String& name)
+{
+    const auto trimmed = name.trim();
+
+    // A blank name would map to the fallback file name, but it names no preset.
+    if (trimmed.isEmpty())
+        return PresetNameMatch::none;
+
+    if (listedName == name)
+        return PresetNameMatch::exact;
+
+    const auto listed = listedName.trim();
+
+    if (listed.equalsIgnoreCase (trimmed))
+        return PresetNameMatch::nameIgnoringCase;
+
+    if (listed.equalsIgnoreCase (makeLegalPresetName (name).trim()))
+        return PresetNameMatch::legalFileName;
+
+    return PresetNameMatch::none;
+}
+
+int SettingsStore::findListedPresetName (const juce::StringArray& listedNames, const juce::String& name)
+{
+    auto best = PresetNameMatch::none;
+    int bestIndex = -1;
+
+    for (int i = 0; i < listedNames.size(); ++i)
+    {
+        const auto match = matchListedPresetName (listedNames[i], name);
+
+        if (match > best)
+        {
+            best = match;
+            bestIndex = i;
+        }
+    }
+
+    return bestIndex;
+}
+
 void SettingsStore::initialiseSettingsStorage()
 {
     properties.setStorageParameters (settingsFileOptionsFor (productInfo));
@@ -239,18 +281,13 @@ juce::StringArray SettingsStore::findUserPresetNames() const
 juce::File SettingsStore::findExistingUserPresetFile (const juce::String& name) const
 {
     const auto files = findUserPresetFiles();
+    juce::StringArray listedNames;
 
     for (const auto& file : files)
-        if (file.getFileNameWithoutExtension() == name)
-            return file;
+        listedNames.add (file.getFileNameWithoutExtension());
 
-    const auto trimmed = name.trim();
-
-    for (const auto& file : files)
-        if (file.getFileNameWithoutExtension().trim().equalsIgnoreCase (trimmed))
-            return file;
-
-    return {};
+    const auto index = findListedPresetName (listedNames, name);
+    return index >= 0 ? files[index] : juce::File();
 }
 
 juce::File SettingsStore::resolveUserPresetFile (const juce::String& name) const

@@ -32,6 +32,26 @@ public:
     /** Strips a preset name down to the characters a file name keeps. */
     static juce::String makeLegalPresetName (const juce::String& name);
 
+    /** How a listed preset name (its file's own name without ".xml") stands for a name;
+        a better match compares greater. */
+    enum class PresetNameMatch
+    {
+        none,
+        legalFileName,    // the listed name is the name's legal file name, both trimmed, ignoring case
+        nameIgnoringCase, // the two are equal trimmed and ignoring case
+        exact
+    };
+
+    /** The one comparison of a listed preset with a name, for the store and the editor. A
+        listed name may hold characters that a new file name drops ("Café"), so only the
+        name goes through makeLegalPresetName, and blanks that the rule leaves at either end
+        ("Mix #" gives "Mix ") do not count. */
+    static PresetNameMatch matchListedPresetName (const juce::String& listedName, const juce::String& name);
+
+    /** The index of the listed name that the name stands for: the best match, and among
+        equal matches the first listed; -1 when none matches. */
+    static int findListedPresetName (const juce::StringArray& listedNames, const juce::String& name);
+
     void initialiseSettingsStorage();
 
     juce::File getSettingsFolder() const;
@@ -40,9 +60,8 @@ public:
     /** The file a new preset of this name is written to; empty without a presets folder. */
     juce::File getUserPresetFile (const juce::String& name) const;
 
-    /** The listed preset file that this name stands for: the file whose listed name equals
-        the name exactly, else one whose listed name equals it trimmed and ignoring case.
-        Empty when no listed file matches. */
+    /** The listed preset file that this name stands for, chosen by findListedPresetName
+        among the folder's files. Empty when no listed file matches. */
     juce::File findExistingUserPresetFile (const juce::String& name) const;
 
     juce::StringArray findUserPresetNames() const;

@@ -26,13 +26,27 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedProcessingSuspension)
 };
 
-// Name and user flag are read together, under the lock that writes them together; both
-// come by reference, so neither is read before the lock is held.
+// Whether the name reaches the current user preset's file. The record holds a name as it
+// was passed (typed "Mix #") and the menu passes a listed one ("Mix "), so the two are
+// compared by the file the store resolves each to. Name and user flag are read together,
+// under the lock that writes them together; both come by reference, so neither is read
+// before the lock is held. The folder is read after the lock is released.
 bool isCurrentUserPreset (const juce::CriticalSection& presetLock, const juce::String& currentName,
-                          const bool& currentIsUser, const juce::String& name)
+                          const bool& currentIsUser, const SettingsStore& store, const juce::String& name)
 {
-    const juce::ScopedLock lock (presetLock);
-    return currentIsUser && currentName.equalsIgnoreCase (name);
+    juce::String current;
+
+    {
+        const juce::ScopedLock lock (presetLock);
+
+        if (! currentIsUser)
+            return false;
+
+        current = currentName;
+    }
+
+    const auto file = store.findExistingUserPresetFile (name);
+    return file != juce::File() && file == store.findExistingUserPresetFile (current);
 }
 } // namespace
 
@@ -76,10 +90,12 @@ bool VYKAudioProcessor::loadUserPreset (const juce::String& name)
 
 bool VYKAudioProcessor::deleteUserPreset (const juce::String& name)
 {
+    const auto wasCurrent = isCurrentUserPreset (presetLock, currentPresetName, currentPresetIsUser, settingsStore, name);
+
     if (! settingsStore.deleteUserPresetFile (name))
         return false;
 
-    if (isCurrentUserPreset (presetLock, currentPresetName, currentPresetIsUser, name))
+    if (wasCurrent)
         setCurrentPreset (noPresetChosenName, false, false);
 
     return true;
@@ -87,10 +103,12 @@ bool VYKAudioProcessor::deleteUserPreset (const juce::String& name)
 
 bool VYKAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
 {
+    const auto wasCurrent = isCurrentUserPreset (presetLock, currentPresetName, currentPresetIsUser, settingsStore, oldName);
+
     if (! settingsStore.renameUserPresetFile (oldName, newName))
         return false;
 
-    if (isCurrentUserPreset (presetLock, currentPresetName, currentPresetIsUser, oldName))
+    if (wasCurrent)
         setCurrentPreset (newName, true, false);
 
     return true;

@@ -1,5 +1,7 @@
 #include "TopBarTestSupport.h"
 
+#include "helpers/PresetNameCases.h"
+
 namespace
 {
 struct DialogText
@@ -45,6 +47,15 @@ protected:
     {
         juce::Component::SafePointer<juce::Component> watched (&alert);
         alert.triggerButtonClick (buttonText);
+        EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; })) << "the dialog closes";
+        pumpMessages (5);
+    }
+
+    /** Presses Return in a dialog, as the user confirms it, and lets its callback run. */
+    void pressReturn (juce::AlertWindow& alert)
+    {
+        juce::Component::SafePointer<juce::Component> watched (&alert);
+        EXPECT_TRUE (static_cast<juce::Component&> (alert).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
         EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; })) << "the dialog closes";
         pumpMessages (5);
     }
@@ -177,6 +188,82 @@ TEST_F (PresetDialogsTest, ANameThatMapsToAnExistingFileAsksFirst)
     EXPECT_EQ (processor.calls.joinIntoString (","), "save:Bass");
     EXPECT_EQ (fileNames().joinIntoString (","), "Bass");
 }
+
+namespace
+{
+class PresetNameDialogs : public PresetDialogsTest,
+                          public ::testing::WithParamInterface<PresetNameCase>
+{
+protected:
+    juce::String overwriteQuestion() const
+    {
+        return "A preset named \"" + listed + "\" already exists.\nDo you want to overwrite it?";
+    }
+
+    const juce::String typed = juce::String::fromUTF8 (GetParam().typedUtf8);
+    const juce::String listed = juce::String::fromUTF8 (GetParam().listedUtf8);
+};
+} // namespace
+
+TEST_P (PresetNameDialogs, SavingAgainAsksAndWritesTheListedPresetsFile)
+{
+    if (GetParam().existingUtf8 != nullptr)
+    {
+        processor.addFile (juce::String::fromUTF8 (GetParam().existingUtf8));
+    }
+    else
+    {
+        ASSERT_TRUE (bar->savePreset (typed));
+        click (dialog ("Success"), "OK");
+    }
+    ASSERT_EQ (fileNames(), juce::StringArray (listed));
+    const auto firstContent = processor.files[listed];
+    processor.calls.clear();
+
+    bar->showSavePresetDialog();
+    auto& save = dialog ("Save Preset");
+    type (save, typed);
+    pressReturn (save);
+    EXPECT_TRUE (processor.calls.isEmpty()) << "written before the question: " << processor.calls.joinIntoString (",");
+
+    auto& question = dialog ("Overwrite Preset?");
+    EXPECT_EQ (readDialog (question).message, overwriteQuestion());
+    pressReturn (question);
+
+    EXPECT_EQ (processor.calls.joinIntoString (","), "save:" + listed);
+    EXPECT_EQ (fileNames(), juce::StringArray (listed)) << "no second file";
+    EXPECT_NE (processor.files[listed], firstContent) << "the listed preset's own file was written";
+    EXPECT_EQ (readDialog (dialog ("Success")).message, "Preset \"" + listed + "\" has been saved.");
+}
+
+TEST_P (PresetNameDialogs, RenamingToTheNameAsksAndReplacesTheListedPreset)
+{
+    processor.addFile (juce::String::fromUTF8 (GetParam().existingUtf8 != nullptr ? GetParam().existingUtf8 : GetParam().listedUtf8));
+    processor.addFile ("Other");
+    const auto contentOfOther = processor.files["Other"];
+
+    bar->renamePreset (listed, typed);
+    pumpMessages (20);
+    EXPECT_TRUE (processor.calls.isEmpty()) << "a rename to the preset's own name: " << processor.calls.joinIntoString (",");
+    EXPECT_EQ (topModalComponent(), nullptr);
+
+    bar->showRenamePresetDialog ("Other");
+    auto& rename = dialog ("Rename Preset");
+    type (rename, typed);
+    pressReturn (rename);
+    EXPECT_TRUE (processor.calls.isEmpty()) << "renamed before the question: " << processor.calls.joinIntoString (",");
+
+    auto& question = dialog ("Overwrite Preset?");
+    EXPECT_EQ (readDialog (question).message, overwriteQuestion());
+    pressReturn (question);
+
+    ASSERT_EQ (processor.files.size(), 1u) << "one preset left: " << fileNames().joinIntoString ("|");
+    EXPECT_EQ (processor.files.begin()->second, contentOfOther);
+    EXPECT_EQ (readDialog (dialog ("Success")).message, "Preset \"Other\" was renamed to \"" + typed + "\".");
+}
+
+INSTANTIATE_TEST_SUITE_P (PresetNames, PresetNameDialogs, ::testing::ValuesIn (presetNameCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
 
 TEST_F (PresetDialogsTest, RenameOntoAnExistingNameMovesItAsideFirst)
 {

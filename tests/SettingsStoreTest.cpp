@@ -1,3 +1,4 @@
+#include "helpers/PresetNameCases.h"
 #include "processor/SettingsStore.h"
 #include "UserPresetsTestFolder.h"
 
@@ -215,6 +216,93 @@ TEST_F (PresetFiles, NamesMatchTheListTrimmedAndIgnoringCase)
     EXPECT_EQ (loadedBits ("x/y"), 5.0f);
     EXPECT_TRUE (store.deleteUserPresetFile ("x/y"));
     EXPECT_FALSE (folders.presetsFolder.getChildFile ("xy.xml").exists());
+}
+
+//==============================================================================
+namespace
+{
+class ListedPresetLookup : public PresetFiles,
+                           public ::testing::WithParamInterface<PresetNameCase>
+{
+protected:
+    juce::File listedFile() const { return folders.presetsFolder.getChildFile (listed + ".xml"); }
+
+    const juce::String typed = juce::String::fromUTF8 (GetParam().typedUtf8);
+    const juce::String listed = juce::String::fromUTF8 (GetParam().listedUtf8);
+};
+} // namespace
+
+TEST_P (ListedPresetLookup, TypedNameReachesTheListedPresetsOwnFile)
+{
+    if (GetParam().existingUtf8 != nullptr)
+        writePresetFile (folders.presetsFolder.getChildFile (juce::String::fromUTF8 (GetParam().existingUtf8) + ".xml"), 3.0f);
+    else
+        ASSERT_TRUE (store.saveUserPresetFile (typed, makePresetTree (3.0f)));
+
+    ASSERT_EQ (store.findUserPresetNames(), juce::StringArray (listed));
+    EXPECT_EQ (store.findExistingUserPresetFile (typed), listedFile());
+
+    ASSERT_TRUE (store.saveUserPresetFile (typed, makePresetTree (9.0f)));
+    EXPECT_EQ (filesInPresetsFolder(), juce::StringArray (listed + ".xml")) << "no second file";
+    EXPECT_EQ (loadedBits (listed), 9.0f);
+    EXPECT_EQ (loadedBits (typed), 9.0f);
+
+    ASSERT_TRUE (store.saveUserPresetFile ("Other", makePresetTree (5.0f)));
+    EXPECT_FALSE (store.renameUserPresetFile ("Other", typed)) << "the new name stands for the listed preset";
+    EXPECT_FALSE (store.renameUserPresetFile (listed, typed)) << "a rename to its own name";
+    EXPECT_EQ (loadedBits (listed), 9.0f);
+    EXPECT_EQ (loadedBits ("Other"), 5.0f);
+
+    ASSERT_TRUE (store.renameUserPresetFile (typed, "Renamed"));
+    EXPECT_EQ (filesInPresetsFolder(), juce::StringArray ({ "Other.xml", "Renamed.xml" }));
+    EXPECT_EQ (loadedBits ("Renamed"), 9.0f);
+
+    writePresetFile (listedFile(), 4.0f);
+    ASSERT_TRUE (store.deleteUserPresetFile (typed));
+    EXPECT_EQ (filesInPresetsFolder(), juce::StringArray ({ "Other.xml", "Renamed.xml" }));
+}
+
+INSTANTIATE_TEST_SUITE_P (PresetNames, ListedPresetLookup, ::testing::ValuesIn (presetNameCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
+
+TEST (ListedPresetNames, PlainNameEqualityWinsOverTheFileName)
+{
+    using Match = SettingsStore::PresetNameMatch;
+
+    // "Mix " is the legal file name of "Mix #", but "mix #" is also a listed name itself;
+    // each typed name reaches the listed name it equals before one it maps to.
+    const juce::StringArray listed { "Mix ", "mix #", "Mix #" };
+    EXPECT_EQ (SettingsStore::findListedPresetName (listed, "Mix #"), 2) << "exact before the same name in other case";
+    EXPECT_EQ (SettingsStore::findListedPresetName (listed, "MIX #"), 1) << "name before file, first listed among equals";
+    EXPECT_EQ (SettingsStore::findListedPresetName (listed, "mix!"), 0) << "only the file matches";
+    EXPECT_EQ (SettingsStore::findListedPresetName (listed, "Mixer"), -1);
+
+    struct Case
+    {
+        const char* listedName;
+        const char* name;
+        Match expected;
+    };
+
+    const std::array<Case, 9> cases { {
+        { "Mix ", "Mix ", Match::exact },
+        { "Mix ", " mix", Match::nameIgnoringCase },
+        { "Mix", "Mix #", Match::legalFileName },
+        { " Mix", "mix.", Match::legalFileName },
+        { "Mix", "Mix.#", Match::legalFileName },
+        { "Preset", "!!!", Match::legalFileName },
+        { "Preset", "  ", Match::none },
+        { "Caf", "Caf\xc3\xa9", Match::legalFileName },
+        { "Caf\xc3\xa9", "Caf", Match::none }, // only the name goes through the file-name rule
+    } };
+
+    for (const auto& c : cases)
+    {
+        const auto listedName = juce::String::fromUTF8 (c.listedName);
+        const auto name = juce::String::fromUTF8 (c.name);
+        SCOPED_TRACE (listedName.quoted() + " for " + name.quoted());
+        EXPECT_EQ (SettingsStore::matchListedPresetName (listedName, name), c.expected);
+    }
 }
 
 TEST_F (PresetFiles, FirstSaveCreatesTheFolderChainAndLaterSavesReplace)

@@ -8,7 +8,8 @@ korvel_add_test(TopBarTests GUI SOURCES
     tests/TopBarProcessorTest.cpp
     tests/TopBarLookAndFeelTest.cpp
     tests/TopBarTestSupport.cpp
-    tests/TopBarTestSupport.h)
+    tests/TopBarTestSupport.h
+    tests/helpers/PresetNameCases.h)
 # Also in the AddressSanitizer tree (scripts/test-sanitizers.sh): menu and dialog results
 # delivered after the editor has closed must touch nothing that was freed.
 set_property(TEST TopBarTests APPEND PROPERTY LABELS asan)

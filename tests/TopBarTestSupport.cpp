@@ -214,10 +214,17 @@ void FakePresettableProcessor::loadFactoryPreset (const juce::String& name)
     currentModified = false;
 }
 
+juce::String FakePresettableProcessor::fileFor (const juce::String& name)
+{
+    const auto listed = getUserPresetNames();
+    const auto index = SettingsStore::findListedPresetName (listed, name);
+    return index >= 0 ? listed[index] : SettingsStore::makeLegalPresetName (name);
+}
+
 bool FakePresettableProcessor::saveUserPreset (const juce::String& name)
 {
     calls.add ("save:" + name);
-    const auto fileName = SettingsStore::makeLegalPresetName (name);
+    const auto fileName = fileFor (name);
     if (unwritable.contains (fileName))
         return false;
 
@@ -231,7 +238,7 @@ bool FakePresettableProcessor::saveUserPreset (const juce::String& name)
 bool FakePresettableProcessor::loadUserPreset (const juce::String& name)
 {
     calls.add ("load:" + name);
-    if (files.count (SettingsStore::makeLegalPresetName (name)) == 0)
+    if (files.count (fileFor (name)) == 0)
         return false;
 
     currentName = name;
@@ -243,11 +250,12 @@ bool FakePresettableProcessor::loadUserPreset (const juce::String& name)
 bool FakePresettableProcessor::deleteUserPreset (const juce::String& name)
 {
     calls.add ("delete:" + name);
-    const auto fileName = SettingsStore::makeLegalPresetName (name);
+    const auto fileName = fileFor (name);
+    const auto wasCurrent = currentIsUser && fileFor (currentName) == fileName;
     if (unwritable.contains (fileName) || files.erase (fileName) == 0)
         return false;
 
-    if (currentIsUser && currentName.equalsIgnoreCase (name))
+    if (wasCurrent)
     {
         currentName = "Presets";
         currentIsUser = false;
@@ -259,17 +267,20 @@ bool FakePresettableProcessor::deleteUserPreset (const juce::String& name)
 bool FakePresettableProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
 {
     calls.add ("rename:" + oldName + ">" + newName);
-    const auto from = SettingsStore::makeLegalPresetName (oldName);
+    const auto from = fileFor (oldName);
     const auto to = SettingsStore::makeLegalPresetName (newName);
+    const auto wasCurrent = currentIsUser && fileFor (currentName) == from;
 
+    // As in the store, the new name must not stand for any listed preset, this one included.
     if (files.count (from) == 0 || newName.trim().isEmpty() || files.count (to) != 0
+        || SettingsStore::findListedPresetName (getUserPresetNames(), newName) >= 0
         || unwritable.contains (from) || unwritable.contains (to))
         return false;
 
     files[to] = files[from];
     files.erase (from);
 
-    if (currentIsUser && currentName.equalsIgnoreCase (oldName))
+    if (wasCurrent)
     {
         currentName = newName;
         currentModified = false;

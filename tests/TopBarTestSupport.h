@@ -78,9 +78,9 @@ private:
     so every test gets a settings file of its own. */
 ProductInfo testProductInfo (const juce::String& productName);
 
-/** A preset folder in memory that behaves like the processor's: names map to file names
-    by the product's legal-name rule, file names are case-sensitive as on Linux, and every
-    call is recorded. */
+/** A preset folder in memory that behaves like the processor's: a name reaches the listed
+    file it stands for by the settings store's comparison, else the file its legal name
+    names; file names are case-sensitive as on Linux, and every call is recorded. */
 class FakePresettableProcessor : public PresettableProcessor
 {
 public:
@@ -103,6 +103,9 @@ public:
 
     /** Adds a preset file without recording a call. */
     void addFile (const juce::String& name);
+
+    /** The file name (no extension) that an operation on this name reaches. */
+    juce::String fileFor (const juce::String& name);
 
     juce::StringArray factoryNames;
     std::map<juce::String, int> files; // file name (no extension) -> content id

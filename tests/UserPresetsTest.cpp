@@ -1,3 +1,4 @@
+#include "helpers/PresetNameCases.h"
 #include "processor/ParameterIds.h"
 #include "processor/VYKAudioProcessor.h"
 #include "UserPresetsTestFolder.h"
@@ -201,6 +202,56 @@ TEST_F (UserPresets, RenamingTheCurrentUserPresetMakesTheNewNameCurrent)
     EXPECT_EQ (record(), (PresetRecord { "Gamma", true, false }));
     EXPECT_EQ (processor->getUserPresetNames(), juce::StringArray ({ "Delta", "Gamma" }));
     EXPECT_FALSE (processor->canUndo());
+}
+
+namespace
+{
+class CurrentPresetByListedName : public UserPresets,
+                                  public ::testing::WithParamInterface<PresetNameCase>
+{
+protected:
+    const juce::String typed = juce::String::fromUTF8 (GetParam().typedUtf8);
+    const juce::String listed = juce::String::fromUTF8 (GetParam().listedUtf8);
+};
+} // namespace
+
+// The record keeps the name as typed; the menu renames and deletes by the listed name.
+TEST_P (CurrentPresetByListedName, RenameAndDeleteFollowTheCurrentPresetsFile)
+{
+    if (GetParam().existingUtf8 != nullptr)
+        writePresetFile (folders.presetsFolder.getChildFile (juce::String::fromUTF8 (GetParam().existingUtf8) + ".xml"), 3.0f);
+    else
+        ASSERT_TRUE (processor->saveUserPreset (typed));
+
+    ASSERT_TRUE (processor->loadUserPreset (typed));
+    ASSERT_EQ (record(), (PresetRecord { typed, true, false }));
+
+    ASSERT_TRUE (processor->renameUserPreset (listed, "Renamed"));
+    EXPECT_EQ (record(), (PresetRecord { "Renamed", true, false }));
+
+    // Saved anew, the preset takes its legal file name and is listed under it.
+    ASSERT_TRUE (processor->saveUserPreset (typed));
+    const auto relisted = SettingsStore::makeLegalPresetName (typed);
+    ASSERT_TRUE (processor->getUserPresetNames().contains (relisted)) << processor->getUserPresetNames().joinIntoString ("|");
+    ASSERT_TRUE (processor->deleteUserPreset (relisted));
+    EXPECT_EQ (record(), (PresetRecord { "Presets", false, false }));
+}
+
+INSTANTIATE_TEST_SUITE_P (PresetNames, CurrentPresetByListedName, ::testing::ValuesIn (presetNameCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
+
+TEST_F (UserPresets, AnotherPresetWhoseNameMapsToTheCurrentFileNameIsNotCurrent)
+{
+    // "Café" is listed under its own file; "Caf" is another preset, the file "Café" would
+    // get if it were saved anew.
+    const auto cafe = juce::String::fromUTF8 ("Caf\xc3\xa9");
+    writePresetFile (presetFile ("Caf.xml"), 3.0f);
+    writePresetFile (folders.presetsFolder.getChildFile (cafe + ".xml"), 4.0f);
+
+    ASSERT_TRUE (processor->loadUserPreset (cafe));
+    ASSERT_TRUE (processor->deleteUserPreset ("Caf"));
+    EXPECT_EQ (record(), (PresetRecord { cafe, true, false }));
+    EXPECT_EQ (processor->getUserPresetNames(), juce::StringArray (cafe));
 }
 
 TEST_F (UserPresets, DamagedFilesLeaveTheProcessorWorking)

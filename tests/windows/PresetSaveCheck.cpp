@@ -1,6 +1,9 @@
 // Saves a user preset through the shared code that the Windows module ships and reads
 // it back, then walks names that Windows files cannot carry as typed through save, list,
-// load, rename and delete, and stores a display-size default in the settings file.
+// load, rename and delete, saves each name of the shared preset-name cases twice (those
+// whose file names keep a blank at one end among them), printing the file the second
+// save left as "<case>: "<typed>" saved again -> "<file>"", and stores a display-size
+// default in the settings file.
 // Prints the presets folder and the settings file (as "presets folder: <path>" and
 // "settings file: <path>") so the caller can check where they landed from outside the
 // program. The caller starts it with no product folder in the roaming application-data
@@ -9,6 +12,7 @@
 
 #include "editor/GuiScaleSettings.h"
 #include "helpers/PlainChecks.h"
+#include "helpers/PresetNameCases.h"
 #include "processor/VYKAudioProcessor.h"
 
 #include <array>
@@ -78,6 +82,85 @@ void checkWindowsName (VYKAudioProcessor& processor, const WindowsName& name)
     check (! processor.isCurrentPresetUser(), "deleting the current user preset leaves no user preset current");
 }
 
+juce::StringArray presetFileNames (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+        names.add (file.getFileName());
+
+    names.sort (true);
+    return names;
+}
+
+/** The preset files in the folder that were not there before. */
+juce::StringArray newPresetFiles (const juce::File& folder, const juce::StringArray& before)
+{
+    juce::StringArray names;
+
+    for (const auto& name : presetFileNames (folder))
+        if (! before.contains (name))
+            names.add (name);
+
+    return names;
+}
+
+// Saving a name twice, or over a listed preset it stands for, must leave one file: the
+// listed preset's own. Windows keeps blanks before ".xml" and compares file names
+// ignoring case, so the file that a save lands in is printed and checked by its exact name.
+void checkNameSavedTwice (VYKAudioProcessor& processor, const PresetNameCase& nameCase, const juce::String& otherPreset)
+{
+    auto& mix = *processor.getParameters()[mixIndex];
+    const auto folder = processor.settingsStore.getUserPresetsFolder();
+    const auto typed = juce::String::fromUTF8 (nameCase.typedUtf8);
+    const auto listed = juce::String::fromUTF8 (nameCase.listedUtf8);
+    const auto listedFile = listed + ".xml";
+    const auto what = juce::String (nameCase.label) + " \"" + typed + "\"";
+    const auto before = presetFileNames (folder);
+
+    mix.setValueNotifyingHost (changedMix);
+
+    if (nameCase.existingUtf8 != nullptr)
+    {
+        const auto existing = folder.getChildFile (juce::String::fromUTF8 (nameCase.existingUtf8) + ".xml");
+        check (existing.replaceWithText (processor.parameters.copyState().toXmlString()), what + ": the existing preset is written");
+    }
+    else
+    {
+        check (processor.saveUserPreset (typed), what + " saves the first time");
+    }
+
+    mix.setValueNotifyingHost (savedMix);
+    check (processor.saveUserPreset (typed), what + " saves again");
+    std::cout << nameCase.label << ": \"" << typed << "\" saved again -> \""
+              << newPresetFiles (folder, before).joinIntoString ("\", \"") << "\"" << std::endl;
+    checkEqual (newPresetFiles (folder, before).joinIntoString ("|"), listedFile, what + ": one file, the listed preset's");
+    check (processor.getUserPresetNames().contains (listed), what + " is listed as \"" + listed + "\"");
+    checkEqual (processor.settingsStore.findExistingUserPresetFile (typed).getFileName(), listedFile,
+                what + ": the typed name finds the listed file");
+
+    mix.setValueNotifyingHost (changedMix);
+    check (processor.loadUserPreset (listed) && mixIs (mix, savedMix), what + " loads by the listed name");
+    mix.setValueNotifyingHost (changedMix);
+    check (processor.loadUserPreset (typed) && mixIs (mix, savedMix), what + " loads by the typed name");
+
+    check (! processor.renameUserPreset (otherPreset, typed), what + ": another preset is not renamed onto it");
+    check (processor.renameUserPreset (listed, "Renamed"), what + " renames by the listed name");
+    checkEqual (newPresetFiles (folder, before).joinIntoString ("|"), juce::String ("Renamed.xml"), what + ": only the renamed file");
+    checkEqual (processor.getCurrentPresetName(), juce::String ("Renamed"), what + ": the current preset follows the rename");
+
+    check (processor.renameUserPreset ("Renamed", typed), what + " renames back to the typed name");
+    const auto renamedBack = newPresetFiles (folder, before);
+    check (renamedBack.size() == 1, what + ": one file after the rename back (" + renamedBack.joinIntoString (", ") + ")");
+    check (processor.deleteUserPreset (listed), what + " deletes by the listed name");
+    check (newPresetFiles (folder, before).isEmpty(), what + " leaves no file");
+    check (! processor.isCurrentPresetUser(), what + ": deleting the current preset leaves no user preset current");
+
+    // After a failure, the next case still starts from the same folder.
+    for (const auto& leftOver : newPresetFiles (folder, before))
+        folder.getChildFile (leftOver).deleteFile();
+}
+
 /** Stores a display-size default the way the editor's settings menu does. */
 void checkSettingsFile()
 {
@@ -133,6 +216,9 @@ int main (int argc, char* argv[])
 
         for (const auto& windowsName : windowsNames)
             checkWindowsName (processor, windowsName);
+
+        for (const auto& nameCase : presetNameCases)
+            checkNameSavedTwice (processor, nameCase, name);
     }
 
     checkSettingsFile();
