@@ -43,6 +43,8 @@ set(KORVEL_VST3_SDK_DIR "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/
 juce_add_console_app(KorvelHostRobustness PRODUCT_NAME "KorvelHostRobustness")
 target_sources(KorvelHostRobustness PRIVATE
     tests/host/HostRobustnessTest.cpp
+    tests/host/PrivateDataLengthChecks.cpp
+    tests/host/HostValueChecks.cpp
     ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/funknown.cpp
     ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/coreiids.cpp
     ${KORVEL_VST3_SDK_DIR}/public.sdk/source/vst/vstinitiids.cpp)
@@ -53,7 +55,9 @@ target_link_libraries(KorvelHostRobustness PRIVATE
     juce::juce_core
     juce::juce_recommended_config_flags
     $<$<PLATFORM_ID:Windows>:ole32>)
-korvel_strict_warnings(tests/host/HostRobustnessTest.cpp)
+korvel_strict_warnings(tests/host/HostRobustnessTest.cpp
+                       tests/host/PrivateDataLengthChecks.cpp
+                       tests/host/HostValueChecks.cpp)
 
 if(NOT CMAKE_CROSSCOMPILING)
     korvel_add_bundle_test(HostLoadsVst3Bundle KorvelHostTest)

@@ -1,11 +1,14 @@
 // Drives the built module through the VST3 interfaces, as a host does, with what hosts
 // and damaged projects hand a plug-in: mutated saved states, values outside 0..1, NaN
 // and infinities. Nothing may crash or hang, every parameter stays finite and normalised,
-// audio stays finite, and a clean saved state still restores exactly.
+// audio stays finite, and a clean saved state still restores exactly. Near the boundary
+// of a valid private-data length and for values a host sends outside 0..1, it also checks
+// what each parameter holds afterwards (PrivateDataLengthChecks.cpp, HostValueChecks.cpp).
 // Usage: KorvelHostRobustness <bundle folder, or on Windows the DLL inside it> [seed]
 // Every case prints its seed and name first, so a crash names its input.
 
 #include "DamagedStates.h"
+#include "HostChecks.h"
 #include "Vst3Module.h"
 #include "Vst3Session.h"
 #include "helpers/PlainChecks.h"
@@ -21,18 +24,10 @@ using PlainChecks::check;
 using namespace Steinberg;
 
 using namespace DamagedStates;
+using HostChecks::announce;
+using HostChecks::nameOf;
 
 constexpr double roundTripTolerance = 1.0e-5;
-
-void announce (const juce::String& what, juce::int64 seed)
-{
-    std::cout << "case " << what << " seed " << seed << std::endl;
-}
-
-juce::String nameOf (const Vst::ParameterInfo& info)
-{
-    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title)));
-}
 
 /** The values in the component's own saved state, which are the processor's parameters
     as they stand, are all finite numbers. */
@@ -295,7 +290,10 @@ int main (int argc, char* argv[])
             const auto cleanValues = session.readParameters();
 
             checkMutatedBlocks (session, clean, cleanValues, seed);
+            HostChecks::checkPrivateDataLengths (session, seed);
+            checkCleanRestore (session, clean, cleanValues, "private lengths near what fits");
             checkBadValues (session, clean);
+            HostChecks::checkHostValuesInProcess (session);
             checkCleanRestore (session, clean, cleanValues, "bad values");
         }
 

@@ -13,6 +13,7 @@
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -160,10 +161,24 @@ public:
         return values;
     }
 
+    /** Every parameter's value as the processor holds it. Handed the component's state, as
+        a host hands it after a load, the framework's controller takes each value from the
+        processor's own parameters (through its 0..1 limit, and refusing NaN) instead of
+        from the stream. A value it limits goes back to the processor limited, so read the
+        saved state and the audio first. */
+    std::vector<double> readProcessorParameters()
+    {
+        MemoryStream stream (saveComponentState());
+        controller->setComponentState (&stream);
+        return readParameters();
+    }
+
     /** Processes one block of a 440 Hz sine with the queued parameter changes; false when
         any output sample is not finite. */
     bool process (int numSamples)
     {
+        lastNumSamples = numSamples;
+
         for (int i = 0; i < numSamples; ++i, phase += 2.0 * 3.141592653589793 * 440.0 / sampleRate)
             for (auto& channel : inputs)
                 channel[static_cast<size_t> (i)] = static_cast<float> (0.5 * std::sin (phase));
@@ -195,6 +210,19 @@ public:
                     return false;
 
         return true;
+    }
+
+    /** The largest difference between the last processed block's output and its input,
+        over both channels: 0 where the block came through untouched. */
+    float lastBlockDeviation() const
+    {
+        float largest = 0.0f;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (size_t i = 0; i < static_cast<size_t> (lastNumSamples); ++i)
+                largest = std::max (largest, std::abs (outputs[channel][i] - inputs[channel][i]));
+
+        return largest;
     }
 
     Vst::IComponent* component = nullptr;
@@ -243,6 +271,7 @@ private:
     ParameterChanges outputChanges;
     std::vector<float> inputs[numChannels], outputs[numChannels];
     double phase = 0.0;
+    int lastNumSamples = 0;
     bool active = false;
 };
 } // namespace Vst3Host

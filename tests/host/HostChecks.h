@@ -1,0 +1,44 @@
+#pragma once
+
+// What the checks of the host robustness program share: the line that names each case
+// before it runs (so a crash names its input), parameters by title, and the checks that
+// live in files of their own.
+
+#include "Vst3Session.h"
+
+#include <juce_core/juce_core.h>
+
+#include <iostream>
+
+namespace HostChecks
+{
+inline void announce (const juce::String& what, juce::int64 seed)
+{
+    std::cout << "case " << what << " seed " << seed << std::endl;
+}
+
+inline juce::String nameOf (const Steinberg::Vst::ParameterInfo& info)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title)));
+}
+
+/** The index of the parameter with this title in the session's list, or -1. */
+inline int indexOf (const Vst3Host::Session& session, const juce::String& title)
+{
+    for (size_t i = 0; i < session.parameters.size(); ++i)
+        if (nameOf (session.parameters[i]) == title)
+            return static_cast<int> (i);
+
+    return -1;
+}
+
+/** Saved blocks whose private-data length is at, or a few bytes past, the longest that
+    fits the block, and the block as saved: what the processor and the controller hold
+    after each. In PrivateDataLengthChecks.cpp. */
+void checkPrivateDataLengths (Vst3Host::Session& session, juce::int64 seed);
+
+/** Values outside 0..1 and NaN in the parameter changes given to process, for the
+    framework's bypass, two switches and a continuous parameter: what each holds, and what
+    the processor does with it. In HostValueChecks.cpp. */
+void checkHostValuesInProcess (Vst3Host::Session& session);
+} // namespace HostChecks
