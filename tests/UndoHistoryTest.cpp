@@ -6,6 +6,8 @@
 #include <iostream>
 #include <malloc.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace StateBlocks;
 
@@ -55,6 +57,82 @@ std::size_t heapBytesInUse()
 }
 
 double toMegabytes (std::size_t bytes) { return static_cast<double> (bytes) / (1024.0 * 1024.0); }
+
+/** What undo must give back: the 12 values in layout order and the current-preset record. */
+struct ModelState
+{
+    Values values {};
+    juce::String presetName;
+    bool presetIsUser = false;
+    bool presetModified = false;
+};
+
+ModelState readModelState (VYKAudioProcessor& processor)
+{
+    return { readValues (processor), processor.getCurrentPresetName(), processor.isCurrentPresetUser(),
+             processor.currentPresetModified.load() };
+}
+
+bool operator== (const ModelState& a, const ModelState& b)
+{
+    return a.values == b.values && a.presetName == b.presetName && a.presetIsUser == b.presetIsUser
+           && a.presetModified == b.presetModified;
+}
+
+/** The undo history as plain values: every step owns its copies of the state before and
+    after it, so no step can see another's, and a new step drops the redo part. */
+class HistoryModel
+{
+public:
+    explicit HistoryModel (ModelState initial) : current (std::move (initial)) {}
+
+    void record (const juce::String& name, const ModelState& after)
+    {
+        steps.resize (numDone);
+        steps.push_back ({ name, current, after });
+        ++numDone;
+        current = after;
+    }
+
+    void undo()
+    {
+        if (canUndo())
+            current = steps[--numDone].before;
+    }
+
+    void redo()
+    {
+        if (canRedo())
+            current = steps[numDone++].after;
+    }
+
+    bool canUndo() const { return numDone > 0; }
+    bool canRedo() const { return numDone < steps.size(); }
+    juce::String undoName() const { return canUndo() ? steps[numDone - 1].name : juce::String(); }
+    juce::String redoName() const { return canRedo() ? steps[numDone].name : juce::String(); }
+
+    ModelState current;
+
+private:
+    struct Step
+    {
+        juce::String name;
+        ModelState before, after;
+    };
+
+    std::vector<Step> steps;
+    size_t numDone = 0;
+};
+
+size_t indexOf (const char* id)
+{
+    for (size_t i = 0; i < ParameterIds::all.size(); ++i)
+        if (juce::String (ParameterIds::all[i]) == id)
+            return i;
+
+    ADD_FAILURE() << "no parameter " << id;
+    return 0;
+}
 } // namespace
 
 TEST_F (UndoHistory, TwoBeginsMakeOneStepNamedAfterTheFirst)
@@ -250,4 +328,135 @@ TEST_F (UndoHistory, KeepsTheNewest30000StepsAndReportsTheirMemory)
     EXPECT_EQ (countUndoSteps(), 30000);
     // The oldest step, the move away from 12, is gone: the history starts after it.
     EXPECT_EQ (processor.getParameterValue ("bits"), 5.0f);
+}
+
+TEST_F (UndoHistory, InterleavedEditsUndoAndRedoToTheStateOfEachStep)
+{
+    using namespace ParameterIds;
+
+    enum class Kind { edit, loadFactoryPreset, undo, redo };
+
+    struct Action
+    {
+        Kind kind;
+        const char* name = ""; // the step name of an edit, the preset of a load
+        std::vector<std::pair<const char*, float>> changes = {};
+    };
+
+    // Undo and new edits alternate so that a step recorded after an undo follows a step
+    // that is no longer the newest; the switches and a preset load sit among the knobs.
+    const std::vector<Action> actions {
+        { Kind::edit, "Edit Bits", { { bits, 5.0f } } },
+        { Kind::edit, "Edit Character", { { character, 3.0f }, { quantize, 2.0f } } },
+        { Kind::edit, "Edit Jitter", { { jitter, 37.5f }, { alias, 12.25f } } },
+        { Kind::loadFactoryPreset, "Vintage Sampler" },
+        { Kind::edit, "Power", { { power, 0.0f } } },
+        { Kind::edit, "Dither", { { dither, 0.0f } } },
+        { Kind::undo },
+        { Kind::edit, "Edit Rate", { { rate, 3000.0f } } },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::redo },
+        { Kind::edit, "Edit Drive", { { drive, 13.5f } } },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::redo },
+        { Kind::redo },
+        { Kind::loadFactoryPreset, "Broken Clock" },
+        { Kind::edit, "Edit Mix", { { mix, 25.0f }, { noise, -60.0f }, { output, -7.25f } } },
+        { Kind::edit, "Dither", { { dither, 1.0f } } },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::edit, "Power", { { power, 0.0f } } },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::undo },
+        { Kind::redo },
+        { Kind::redo },
+        { Kind::redo },
+        { Kind::edit, "Edit Bits", { { bits, 24.0f } } },
+        { Kind::undo },
+        { Kind::redo },
+    };
+
+    // The value a parameter holds once set to this one, by the parameter's own snapping.
+    const auto heldValue = [this] (const char* id, float value)
+    {
+        const auto* parameter = processor.parameters.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
+    };
+
+    // A preset sets its values by its own table; a processor without history reads them out.
+    const auto presetValues = [] (const char* name)
+    {
+        VYKAudioProcessor reference;
+        reference.loadFactoryPreset (name);
+        return readValues (reference);
+    };
+
+    HistoryModel model (readModelState (processor));
+
+    for (size_t step = 0; step < actions.size(); ++step)
+    {
+        const auto& action = actions[step];
+        const char* const kindNames[] { "edit", "load", "undo", "redo" };
+        SCOPED_TRACE ("action " + std::to_string (step + 1) + ": " + kindNames[static_cast<int> (action.kind)] + " "
+                      + action.name);
+        auto next = model.current;
+
+        switch (action.kind)
+        {
+            case Kind::edit:
+                processor.beginUndoStep (action.name);
+
+                for (const auto& [id, value] : action.changes)
+                {
+                    processor.setParameterValue (id, value);
+                    next.values[indexOf (id)] = heldValue (id, value);
+                }
+
+                processor.pushUndoStep();
+                next.presetModified = true;
+                ASSERT_FALSE (next == model.current) << "every edit in the table changes something";
+                model.record (action.name, next);
+                break;
+
+            case Kind::loadFactoryPreset:
+                processor.loadFactoryPreset (action.name);
+                next = { presetValues (action.name), action.name, false, false };
+                ASSERT_FALSE (next == model.current) << "every load in the table changes something";
+                model.record ("Factory Preset", next);
+                break;
+
+            case Kind::undo:
+                processor.undo();
+                model.undo();
+                break;
+
+            case Kind::redo:
+                processor.redo();
+                model.redo();
+                break;
+        }
+
+        const auto& expected = model.current;
+
+        for (size_t i = 0; i < ParameterIds::all.size(); ++i)
+            EXPECT_EQ (processor.getParameterValue (ParameterIds::all[i]), expected.values[i]) << ParameterIds::all[i];
+
+        EXPECT_EQ (processor.getCurrentPresetName().toStdString(), expected.presetName.toStdString());
+        EXPECT_EQ (processor.isCurrentPresetUser(), expected.presetIsUser);
+        EXPECT_EQ (processor.currentPresetModified.load(), expected.presetModified);
+        EXPECT_EQ (processor.canUndo(), model.canUndo());
+        EXPECT_EQ (processor.canRedo(), model.canRedo());
+        EXPECT_EQ (processor.undoManager.getUndoDescription().toStdString(), model.undoName().toStdString());
+        EXPECT_EQ (processor.undoManager.getRedoDescription().toStdString(), model.redoName().toStdString());
+    }
 }
