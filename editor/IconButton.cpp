@@ -7,7 +7,6 @@ constexpr float cornerSize = 5.0f;
 constexpr juce::juce_wchar dropDownArrow = 0x25be;
 constexpr float minimumTextHeight = 11.0f;
 constexpr float contentBandInset = 0.1f; // of the inner width, on each side
-constexpr float fittedTextMinimumScale = 0.0f; // drawFittedText's smallest squeeze; 0 is the framework's default
 const juce::String ellipsis ("...");
 // The processor ends a modified preset's display name in this mark.
 const juce::String modifiedMark (" *");
@@ -34,26 +33,6 @@ juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha)
 juce::Rectangle<float> centredSquare (juce::Point<float> centre, float width, float height)
 {
     return juce::Rectangle<float> (width, height).withCentre (centre);
-}
-
-// drawFittedText squeezes a line that is too wide down to the framework's minimum
-// horizontal scale and, past that, replaces its end with dots. Asks the framework itself
-// whether a caption would lose its end in a box of the given width.
-bool fittedLineLosesItsEnd (const juce::Font& font, const juce::String& caption, float width)
-{
-    juce::GlyphArrangement fitted;
-    fitted.addFittedText (font, caption, 0.0f, 0.0f, width, font.getHeight(), juce::Justification::centredLeft, 1,
-                          fittedTextMinimumScale);
-
-    const auto line = caption.trim(); // the framework fits the trimmed line
-    if (fitted.getNumGlyphs() != line.length())
-        return true;
-
-    for (int i = 0; i < fitted.getNumGlyphs(); ++i)
-        if (fitted.getGlyph (i).getCharacter() != line[i])
-            return true;
-
-    return false;
 }
 } // namespace
 
@@ -121,8 +100,7 @@ void IconButton::paintTextLook (juce::Graphics& g, float alpha, bool highlighted
     if (layout.elided)
         g.drawText (layout.caption, layout.x, 0, layout.right - layout.x, getHeight(), juce::Justification::centredLeft, false);
     else
-        g.drawFittedText (layout.caption, layout.x, 0, layout.right - layout.x, getHeight(), juce::Justification::centredLeft,
-                          1, fittedTextMinimumScale);
+        g.drawFittedText (layout.caption, layout.x, 0, layout.right - layout.x, getHeight(), juce::Justification::centredLeft, 1, 0.0f);
 
     if (layout.hasArrow)
     {
@@ -164,12 +142,11 @@ IconButton::TextLayout IconButton::layoutText (const juce::Font& font) const
     layout.arrowLeft = juce::jmin (static_cast<float> (layout.x) + labelWidth, static_cast<float> (layout.right));
 
     // Centring a caption wider than the content band would push its start out of the
-    // button, and one the framework cannot fit even squeezed would lose its end, the
-    // modified mark first. Either way the caption starts at the band's edge instead and
-    // the name gives up its end; the mark and the gap before the arrow stay.
+    // button; it starts at the band's edge instead and the name gives up its end. The
+    // modified mark and the gap before the arrow stay.
     const auto bandLeft = 0.5f + innerWidth * contentBandInset;
 
-    if (tx >= bandLeft && ! fittedLineLosesItsEnd (font, label, static_cast<float> (layout.right - layout.x)))
+    if (tx >= bandLeft)
         return layout;
 
     const auto trimmed = label.trimEnd();
