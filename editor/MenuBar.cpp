@@ -49,6 +49,9 @@ MenuBar::MenuBar()
     saveButton.onClick = [this] { showSavePresetDialog(); };
     settingsButton.onClick = [this] { showSettingsMenu(); };
 
+    // Undo and Redo start as they must look with no processor, not enabled until the
+    // first tick.
+    updateUndoRedoButtons();
     startTimer (timerIntervalMs);
 }
 
