@@ -27,9 +27,10 @@ juce::String renamedText (const juce::String& oldName, const juce::String& newNa
 }
 
 /** An alert window that ends its own modal state after a delay. The timer lives and dies
-    with the window, so nothing is left pending when the window or the plug-in goes. */
+    with the window, so nothing is left pending when the window or the plug-in goes; it
+    is a public base so that a test can find it and drive it. */
 class SelfClosingAlertWindow : public juce::AlertWindow,
-                               private juce::Timer
+                               public juce::Timer
 {
 public:
     SelfClosingAlertWindow (const juce::String& title, const juce::String& message, int closeAfterMs)

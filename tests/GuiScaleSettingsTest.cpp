@@ -279,7 +279,7 @@ TEST_F (GuiScaleSettingsTest, SettingsMenuModelAndMetrics)
 
     // Without a size callback the menu does not open.
     bar.showSettingsMenu();
-    pumpMessages (30);
+    runPostedMessages();
     EXPECT_EQ (topModalComponent(), nullptr);
 
     ASSERT_TRUE (MenuBarTestAccess::guiScaleSettings (bar).setGuiScaleAutoSaveEnabled (true)); // the snapshot shows the tick
@@ -319,7 +319,7 @@ TEST_F (GuiScaleSettingsTest, ClosingTheEditorWithTheSettingsMenuOpen)
     bar.reset();
 
     EXPECT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; })) << "the menu closes with the bar";
-    pumpMessages (50);
+    runPostedMessages();
     EXPECT_EQ (topModalComponent(), nullptr) << "and is not opened again";
     MenuBar::handleSettingsMenuResult (safeBar, MenuBar::settingsMenuFirstScaleId);
     EXPECT_EQ (changes, 0);

@@ -92,16 +92,21 @@ TEST (MenuBarUndoRedo, DisabledAndHarmlessWithoutAProcessor)
     auto& undo = MenuBarTestAccess::undo (bar);
     auto& redo = MenuBarTestAccess::redo (bar);
 
-    pumpMessages (150);
-    EXPECT_TRUE (undo.isVisible());
-    EXPECT_FALSE (undo.isEnabled());
-    EXPECT_FALSE (redo.isEnabled());
+    // From the start, not only once the timer has ticked: buttons shown enabled until
+    // then would flicker as the editor opens.
+    for (const auto* when : { "before the first tick", "after a tick" })
+    {
+        EXPECT_TRUE (undo.isVisible()) << when;
+        EXPECT_FALSE (undo.isEnabled()) << when;
+        EXPECT_FALSE (redo.isEnabled()) << when;
+        MenuBarTestAccess::tick (bar);
+    }
 
     // A click handler called directly, as a disabled button would never do, is still safe.
     undo.onClick();
     redo.onClick();
     undo.triggerClick();
-    pumpMessages (20);
+    runPostedMessages();
 }
 
 TEST (MenuBarUndoRedo, FollowTheProcessorWithinOneTick)

@@ -31,7 +31,7 @@ protected:
     /** The open dialog, which must have the given title. */
     juce::AlertWindow& dialog (const juce::String& title)
     {
-        pumpMessages (5);
+        runPostedMessages();
         auto* alert = topAlertWindow();
         if (alert == nullptr || alert->getName() != title)
         {
@@ -48,7 +48,7 @@ protected:
         juce::Component::SafePointer<juce::Component> watched (&alert);
         alert.triggerButtonClick (buttonText);
         EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; })) << "the dialog closes";
-        pumpMessages (5);
+        runPostedMessages();
     }
 
     /** Presses Return in a dialog, as the user confirms it, and lets its callback run. */
@@ -57,7 +57,7 @@ protected:
         juce::Component::SafePointer<juce::Component> watched (&alert);
         EXPECT_TRUE (static_cast<juce::Component&> (alert).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
         EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; })) << "the dialog closes";
-        pumpMessages (5);
+        runPostedMessages();
     }
 
     void type (juce::AlertWindow& alert, const juce::String& text)
@@ -243,7 +243,7 @@ TEST_P (PresetNameDialogs, RenamingToTheNameAsksAndReplacesTheListedPreset)
     const auto contentOfOther = processor.files["Other"];
 
     bar->renamePreset (listed, typed);
-    pumpMessages (20);
+    runPostedMessages();
     EXPECT_TRUE (processor.calls.isEmpty()) << "a rename to the preset's own name: " << processor.calls.joinIntoString (",");
     EXPECT_EQ (topModalComponent(), nullptr);
 
@@ -323,7 +323,7 @@ TEST_F (PresetDialogsTest, RenameToTheSameNameDoesNothing)
         bar->renamePreset ("Lead", newName);
     bar->renamePreset ("  ", "Other");
 
-    pumpMessages (20);
+    runPostedMessages();
     EXPECT_TRUE (processor.calls.isEmpty()) << processor.calls.joinIntoString (",");
     EXPECT_EQ (topModalComponent(), nullptr);
 
@@ -402,29 +402,32 @@ TEST_F (PresetDialogsTest, FailedSaveRenameOrDeleteShowsNoSuccess)
 
 TEST_F (PresetDialogsTest, SuccessMessageClosesItself)
 {
-    const auto shownAt = juce::Time::getMillisecondCounter();
     bar->showSuccessMessage ("Success", "Preset \"X\" has been saved.");
     auto& success = dialog ("Success");
     juce::Component::SafePointer<juce::Component> watched (&success);
 
-    // Open while the clock, read after looking, says 3000 ms have not yet passed; a
-    // stalled machine that got there first only skips the look.
-    pumpMessages (100);
-    const bool open = watched != nullptr;
-    if (juce::Time::getMillisecondCounter() - shownAt < 3000)
-    {
-        EXPECT_TRUE (open) << "still open before 3000 ms";
-    }
-    EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; })) << "closes by itself";
+    // The message's own timer closes it, due after 3000 ms; the test drives it. A timer
+    // of the window's own goes with the window, so a message dismissed early leaves
+    // nothing behind that could close another dialog later.
+    auto* timer = dynamic_cast<juce::Timer*> (&success);
+    ASSERT_NE (timer, nullptr) << "the message closes itself with a timer of its own";
+    EXPECT_TRUE (timer->isTimerRunning());
+    EXPECT_EQ (timer->getTimerInterval(), MenuBar::successMessageMs);
+    timer->stopTimer(); // from here the test is its clock
+    runPostedMessages();
+    EXPECT_NE (watched, nullptr) << "open until its timer fires";
+    timer->timerCallback();
+    EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; })) << "closes when its time is up";
 
-    // Dismissed early, the later timer finds nothing to close.
+    // Dismissed early, with another dialog opened after it.
     bar->showSuccessMessage ("Success", "Preset \"Y\" has been saved.");
     click (dialog ("Success"), "OK");
     bar->showSavePresetDialog();
     auto& save = dialog ("Save Preset");
     juce::Component::SafePointer<juce::Component> saveWatched (&save);
-    pumpMessages (3100);
-    EXPECT_NE (saveWatched, nullptr) << "the timer of the closed message leaves other dialogs alone";
+    runPostedMessages();
+    EXPECT_NE (saveWatched, nullptr) << "the closed message leaves other dialogs alone";
+    click (save, "Cancel");
 }
 
 TEST_F (PresetDialogsTest, DialogsArePlacedOverTheEditor)
@@ -466,7 +469,7 @@ TEST_F (PresetDialogsTest, SaveDialogSnapshot)
     bar->showSavePresetDialog();
     auto& save = dialog ("Save Preset");
     EXPECT_EQ (&save.getLookAndFeel(), &MenuBarTestAccess::dialogLookAndFeel (*bar));
-    pumpMessages (50);
+    runPostedMessages();
     writeSnapshot (save.createComponentSnapshot (save.getLocalBounds()), "save-dialog.png");
     click (save, "Cancel");
 }
@@ -484,7 +487,7 @@ TEST_F (PresetDialogsTest, ClosingTheEditorClosesItsDialogs)
     EXPECT_EQ (saveWatched, nullptr) << "no dialog outlives the bar and its look-and-feel";
     EXPECT_EQ (successWatched, nullptr);
 
-    pumpMessages (50); // the dropped callbacks run now and find the bar gone
+    runPostedMessages(); // the dropped callbacks run now and find the bar gone
     EXPECT_TRUE (processor.calls.isEmpty());
     EXPECT_EQ (topModalComponent(), nullptr);
 }
@@ -499,7 +502,7 @@ TEST_F (PresetDialogsTest, ClosingTheEditorDuringTheOverwriteQuestion)
 
     bar.reset();
     EXPECT_EQ (watched, nullptr);
-    pumpMessages (50);
+    runPostedMessages();
     EXPECT_TRUE (processor.calls.isEmpty());
     EXPECT_EQ (fileNames().joinIntoString (","), "A,B");
 }

@@ -139,7 +139,7 @@ TEST_F (PresetMenuTest, UnknownResultsDoNothing)
     for (const auto result : { 0, -1, 1, 999, 1010, 1999, 2001, 4999, 5001, 8001, 8000 + 902001, 920003 })
         MenuBar::handlePresetMenuResult (bar.get(), contents, result);
 
-    pumpMessages (20);
+    runPostedMessages();
     EXPECT_TRUE (processor.calls.isEmpty()) << processor.calls.joinIntoString (",");
     EXPECT_EQ (topModalComponent(), nullptr);
 }
@@ -221,7 +221,7 @@ TEST_F (PresetMenuTest, NoProcessorNoMenu)
 {
     bar->setPresettableProcessor (nullptr);
     bar->showPresetMenu();
-    pumpMessages (30);
+    runPostedMessages();
     EXPECT_EQ (topModalComponent(), nullptr);
 }
 
@@ -239,6 +239,6 @@ TEST_F (PresetMenuTest, ClosingTheEditorWithTheMenuOpenDropsTheResult)
     EXPECT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; })) << "the menu closes with the bar";
     MenuBar::handlePresetMenuResult (safeBar, contents, contents.loadId (0));
     MenuBar::handlePresetMenuResult (safeBar, contents, contents.factoryId (0));
-    pumpMessages (30);
+    runPostedMessages();
     EXPECT_TRUE (processor.calls.isEmpty());
 }

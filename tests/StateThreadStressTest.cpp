@@ -19,6 +19,7 @@ using namespace StateBlocks;
 namespace
 {
 constexpr auto runTime = std::chrono::seconds (3);
+constexpr auto hangLimit = std::chrono::seconds (120);
 
 // The automation thread moves only these, so the others must equal a restored block's.
 const char* const automatedIds[] { "drive", "noise", "mix", "output" };
@@ -158,9 +159,17 @@ TEST (StateThreads, PresetsRestoresAndUndoRaceAudioAndAutomationSafely)
 
     std::mt19937 random (11);
     int restores = 0;
-    const auto end = std::chrono::steady_clock::now() + runTime;
+    // Runs for runTime and then on until every thread has done its work at least once: on
+    // a starved machine a thread may not have had its turn yet. Only a hang reaches the bound.
+    const auto start = std::chrono::steady_clock::now();
+    const auto everyThreadHasWorked = [&]
+    {
+        return restores > 0 && audioBlocks.load() > 0 && automationMoves.load() > 0 && hostSaves.load() > 0
+               && presetFileEdits.load() > 0;
+    };
 
-    while (std::chrono::steady_clock::now() < end)
+    while (std::chrono::steady_clock::now() < start + runTime
+           || (! everyThreadHasWorked() && std::chrono::steady_clock::now() < start + hangLimit))
     {
         switch (random() % 6)
         {

@@ -23,7 +23,7 @@ protected:
 
     juce::AlertWindow& dialog (const juce::String& title)
     {
-        pumpMessages (5);
+        runPostedMessages();
         auto* alert = topAlertWindow();
         if (alert == nullptr || alert->getName() != title)
         {
@@ -38,7 +38,7 @@ protected:
         juce::Component::SafePointer<juce::Component> watched (&alert);
         alert.triggerButtonClick (buttonText);
         EXPECT_TRUE (pumpUntil ([&] { return watched == nullptr; }));
-        pumpMessages (5);
+        runPostedMessages();
     }
 
     void saveWithBits (const juce::String& name, float bits)
@@ -160,7 +160,7 @@ TEST_F (TopBarWithProcessor, LoadOfAPresetDeletedWhileTheMenuWasOpenFails)
 
     EXPECT_EQ (label(), "Presets");
     EXPECT_FALSE (processor.canUndo());
-    pumpMessages (20);
+    runPostedMessages();
     EXPECT_EQ (topModalComponent(), nullptr) << "failures show nothing";
 }
 
@@ -201,7 +201,7 @@ TEST_F (TopBarWithProcessor, DialogsSitOverTheEditorAndCloseWithIt)
     juce::Component::SafePointer<juce::Component> watched (&save);
     editor.reset();
     EXPECT_EQ (watched, nullptr);
-    pumpMessages (50);
+    runPostedMessages();
     EXPECT_TRUE (presetFiles().isEmpty());
 }
 

@@ -1,49 +1,19 @@
 #include "TopBarTestSupport.h"
 
+#include "helpers/DesktopWindows.h"
+#include "helpers/MessageLoop.h"
 #include "processor/SettingsStore.h"
 
 #include <cstdlib>
 
-namespace juce
-{
-// The framework's own one-message dispatch (it backs runDispatchLoopUntil, which this
-// build leaves out because modal loops are off).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
-namespace
-{
-// Windows on the virtual X server need the framework's X error handlers, which it
-// installs only for a standalone application; the tests count as one.
-juce::JUCEApplicationBase* noApplication() { return nullptr; }
-const bool markedStandalone = []
-{
-    juce::JUCEApplicationBase::createInstance = &noApplication;
-    return true;
-}();
-} // namespace
-
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    return MessageLoop::runUntil (condition, timeoutMs);
+}
 
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        pumpMessages (5);
-    }
-
-    return true;
+void runPostedMessages()
+{
+    EXPECT_TRUE (MessageLoop::runPostedMessages()) << "the messages posted so far were delivered";
 }
 
 juce::Component* topModalComponent()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/MenuBar.h"
+#include "helpers/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,17 @@ struct MenuBarTestAccess
     static MenuBar::GuiScalePreset currentScale (MenuBar& bar) { return bar.guiScalePreset; }
     static GuiScaleSettings& guiScaleSettings (MenuBar& bar) { return bar.guiScaleSettings; }
     static int timerInterval (MenuBar& bar) { return bar.isTimerRunning() ? bar.getTimerInterval() : 0; }
+    /** What the bar's timer does at each tick, driven by the test. */
+    static void tick (MenuBar& bar) { bar.timerCallback(); }
 };
-
-/** Runs the message loop for a while, so timers, asynchronous calls and modal
-    callbacks are delivered. */
-void pumpMessages (int milliseconds);
 
 /** Pumps until the condition holds or the time runs out; returns the condition. The
     default bound is one that only a hang reaches, never a busy machine. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000);
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = MessageLoop::hangLimitMs);
+
+/** Delivers every message posted so far, and what those post in turn: what a test runs
+    before it checks that something has not happened. Timers are driven directly. */
+void runPostedMessages();
 
 /** The topmost window in a modal state (an open menu or dialog), or null. */
 juce::Component* topModalComponent();

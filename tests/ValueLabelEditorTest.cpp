@@ -1,5 +1,6 @@
 #include "editor/VYKAudioProcessorEditor.h"
 #include "helpers/EditorTestSupport.h"
+#include "helpers/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,7 @@ enum Knob { bits, rate, jitter, alias, drive, noise, mix, output };
 /** Pumps until the label's editor has closed; a bound only a hang reaches. */
 bool pumpUntilClosed (juce::Label& label)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 20000u;
-
-    while (label.isBeingEdited() && juce::Time::getMillisecondCounter() < end)
-        EditorTestSupport::pumpMessages (5);
-
-    return ! label.isBeingEdited();
+    return MessageLoop::runUntil ([&label] { return ! label.isBeingEdited(); });
 }
 
 /** A double-click opens the editor. (A single click does too, but the framework opens

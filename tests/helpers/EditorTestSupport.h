@@ -2,29 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace juce
-{
-// The framework's own one-message dispatch (it backs runDispatchLoopUntil, which is
-// compiled out without modal loops); declared here because no public header has it.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 // Helpers for the editor's in-process GUI tests: synthetic mouse events delivered
-// straight to a component, the message loop run for a while, and snapshots written as
-// PNGs into the build folder.
+// straight to a component, and snapshots written as PNGs into the build folder.
 namespace EditorTestSupport
 {
-/** Delivers the messages that arrive within the given time (asynchronous calls, the
-    text editor's Return, Escape and focus notices). */
-inline void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 /** A mouse event for the component at a local position, as the framework would deliver it. */
 inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,
                                     juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
