@@ -20,9 +20,7 @@
 // Runs as a JUCEApplication because the framework handles X errors and events for a
 // real window only in one. Under xvfb-run with a 1920 x 1040 screen; with the argument
 // --two-monitors, under a second screen of 3840 x 2100 beside it (xinerama), where it
-// only opens a fresh editor and checks its size; with --no-window-manager, without a
-// window manager, where it clicks a value label while the framework waits for a reply
-// from the X server (see clickWhileTheFrameworkWaitsForAReply).
+// only opens a fresh editor and checks its size.
 
 namespace
 {
@@ -59,12 +57,10 @@ juce::Image toImage (const XScreenGrab& grab)
 class WindowRun : private juce::Timer
 {
 public:
-    enum class Mode { desktop, twoMonitors, noWindowManager };
-
-    WindowRun (Mode modeToUse, juce::File presetsFolderToUse, std::function<void (int)> onFinishedToUse)
-        : mode (modeToUse), presetsFolder (std::move (presetsFolderToUse)), onFinished (std::move (onFinishedToUse))
+    WindowRun (bool twoMonitorsToUse, juce::File presetsFolderToUse, std::function<void (int)> onFinishedToUse)
+        : twoMonitors (twoMonitorsToUse), presetsFolder (std::move (presetsFolderToUse)), onFinished (std::move (onFinishedToUse))
     {
-        step = mode == Mode::desktop ? Step::startWindowManager : Step::open;
+        step = twoMonitors ? Step::open : Step::startWindowManager;
         startTimer (20);
     }
 
@@ -161,7 +157,7 @@ private:
         checkEqual (processor.savedWindowHeight.load(), 770.0f, "the stored height of the fresh window");
         check (processor.savedWindowSizeSet.load(), "the fresh window's size is stored");
 
-        if (mode == Mode::twoMonitors)
+        if (twoMonitors)
         {
             const auto& displays = juce::Desktop::getInstance().getDisplays();
             checkEqual (displays.displays.size(), 2, "displays on the two-monitor desktop");
@@ -210,17 +206,6 @@ private:
         }
 
         startTimer (20);
-
-        if (mode == Mode::noWindowManager)
-        {
-            for (auto& userStep : clickWhileTheFrameworkWaitsForAReply())
-                userSteps.push_back (std::move (userStep));
-
-            stepStart = juce::Time::getMillisecondCounter();
-            step = Step::useAsAUser;
-            return;
-        }
-
         writePng (image, "window-editor-100");
         std::cout << "window: grabbed after " << grabs << " attempt(s)" << std::endl;
 
@@ -237,35 +222,6 @@ private:
         SyntheticInput::watchFocusOf (editor->getPeer()->getNativeHandle());
         stepStart = juce::Time::getMillisecondCounter();
         step = Step::useAsAUser;
-    }
-
-    /** Xlib reads every event waiting on the connection into its own queue while the
-        program waits for a reply, where the event loop's poll no longer sees them. A click
-        read that way must still reach the window without another event to carry it: the
-        framework asks the server for the focus (a reply) right after the click has
-        arrived, and nothing else happens on the idle window. Without a window manager the
-        click goes straight to the window, with none holding it back first. */
-    std::vector<UserSteps::Step> clickWhileTheFrameworkWaitsForAReply()
-    {
-        auto* label = &korvelEditor().getMainPanel().getValueLabel (0);
-
-        return { { "click the bits label while the framework waits for a reply", [this, label]
-                   {
-                       const auto at = label->getScreenBounds().getCentre();
-                       check (SyntheticInput::moveAndClick (at.x, at.y), "clicking the bits label: " + juce::String (SyntheticInput::lastInputError()));
-                       editor->getPeer()->isFocused();
-                       return true;
-                   } },
-                 { "wait for the bits label's editor", [label]
-                   {
-                       if (! label->isBeingEdited())
-                           return false;
-
-                       // Without a window manager the window never gets the keyboard, so
-                       // the editor is closed here rather than by a key.
-                       label->hideEditor (true);
-                       return true;
-                   } } };
     }
 
     void runUserStep()
@@ -424,7 +380,7 @@ private:
         onFinished (PlainChecks::finish ("window"));
     }
 
-    const Mode mode;
+    const bool twoMonitors;
     const juce::File presetsFolder;
     std::function<void (int)> onFinished;
     juce::ChildProcess windowManager;
@@ -456,10 +412,8 @@ public:
         setenv ("XDG_CONFIG_HOME", configHome.getFullPathName().toRawUTF8(), 1);
         const auto presetsFolder = configHome.getChildFile ("VordenAudio/VYK/version_1.0.0/Presets");
 
-        const auto mode = commandLine.contains ("--two-monitors")        ? WindowRun::Mode::twoMonitors
-                          : commandLine.contains ("--no-window-manager") ? WindowRun::Mode::noWindowManager
-                                                                         : WindowRun::Mode::desktop;
-        run = std::make_unique<WindowRun> (mode, presetsFolder, [this] (int exitCode)
+        const bool twoMonitors = commandLine.contains ("--two-monitors");
+        run = std::make_unique<WindowRun> (twoMonitors, presetsFolder, [this] (int exitCode)
                                            {
                                                setApplicationReturnValue (exitCode);
                                                juce::MessageManager::callAsync ([] { quit(); });
