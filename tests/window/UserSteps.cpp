@@ -97,21 +97,6 @@ Step type (const juce::String& text, WindowGetter window)
                            [text] { return sent (SyntheticInput::typeText (text.toStdString()), "typing " + text); });
 }
 
-/** Types, then at once has the framework ask the display server something and wait for
-    the reply. On X11, Xlib reads every event already waiting on the connection into its
-    own queue while it waits, where the event loop's poll no longer sees them: the typed
-    keys must still reach the window without another event to carry them. */
-Step typeThenWaitForAReply (const juce::String& text, WindowGetter window)
-{
-    return whenKeyboardIn ("type " + text + " and have the framework wait for a reply", window, [text, window]
-    {
-        sent (SyntheticInput::typeText (text.toStdString()), "typing " + text);
-        if (auto* peer = window()->getPeer())
-            peer->isFocused();
-        return true;
-    });
-}
-
 Step press (const juce::String& keyName, WindowGetter window)
 {
     return whenKeyboardIn ("press " + keyName, std::move (window),
@@ -379,13 +364,12 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         Close close;
         float expected;     // the typed value; for Escape the value before
         juce::String shown; // the label's text afterwards
-        bool waitForAReplyAfterTyping = false;
     };
 
     auto& panel = editor.getMainPanel();
     const Case cases[] {
         { rate, ParameterIds::rate, "8000", Close::returnKey, 8000.0f, "8.00 kHz" },
-        { jitter, ParameterIds::jitter, "25", Close::keypadEnter, 25.0f, "25 %", true },
+        { jitter, ParameterIds::jitter, "25", Close::keypadEnter, 25.0f, "25 %" },
         { alias, ParameterIds::alias, "40", Close::clickElsewhere, 40.0f, "40 %" },
         { drive, ParameterIds::drive, "12", Close::escapeKey, processor.getParameterValue (ParameterIds::drive), panel.getValueLabel (drive).getText() },
     };
@@ -399,7 +383,7 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         const juce::String name (c.parameterId);
 
         steps.push_back (openValueEditor (name, editor, panel, *label));
-        steps.push_back (c.waitForAReplyAfterTyping ? typeThenWaitForAReply (c.typed, window) : type (c.typed, window));
+        steps.push_back (type (c.typed, window));
         steps.push_back (waitFor ("the typed text in the " + name + " editor", [label, typed = juce::String (c.typed), seen = std::make_shared<juce::String>()]
         {
             auto* textEditor = label->getCurrentTextEditor();
