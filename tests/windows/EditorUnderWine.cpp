@@ -18,12 +18,15 @@
 #include "helpers/EditorPixels.h"
 #include "helpers/PlainChecks.h"
 #include "helpers/WindowTestApplication.h"
+#include "window/SyntheticInput.h"
 #include "window/UserSteps.h"
 #include "windows/Win32Desktop.h"
 
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -74,6 +77,35 @@ juce::Component* findChildNamed (juce::Component& parent, const juce::String& na
     return nullptr;
 }
 
+/** Whether keys sent now reach this window. The framework's focus can be on a window
+    before the system gives that window the keyboard, and SendInput's keys go where the
+    system's focus is. */
+bool keyboardIsIn (juce::Component* window)
+{
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    return peer != nullptr && SyntheticInput::hasInputFocus (peer->getNativeHandle());
+}
+
+/** The framework's keyboard focus in words, with the native handle of its window in the
+    form describeInputFocus() gives the system's, so the two can be told apart. */
+juce::String describeFrameworkFocus()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr)
+        return "nothing";
+
+    auto* peer = focused->getPeer();
+    char handle[32] {};
+    std::snprintf (handle, sizeof (handle), "%p", peer != nullptr ? peer->getNativeHandle() : nullptr);
+    return juce::String (typeid (*focused).name()) + " " + focused->getName().quoted() + " in the window " + juce::String (handle) + " "
+           + focused->getTopLevelComponent()->getName().quoted();
+}
+
+juce::String describeFocus()
+{
+    return juce::String (SyntheticInput::describeInputFocus()) + "; the framework's focus on " + describeFrameworkFocus();
+}
+
 //==============================================================================
 /** A list of steps run from a timer on the message thread. Each step is called every
     tick until it returns true. */
@@ -104,11 +136,20 @@ private:
         if (current >= steps.size())
             return;
 
+        // Where the system and the framework each have the focus, whenever either moves.
+        if (const auto focus = describeFocus(); focus != lastFocus)
+            UserSteps::note (lastFocus = focus);
+
         // A step that never finishes is a failure; the run goes on with the next one, so
         // one fault does not hide the checks after it.
         const bool timedOut = stepTime() > static_cast<juce::uint32> (stepLimitMs);
         if (timedOut)
-            check (false, "step \"" + steps[current].first + "\" finished within " + juce::String (stepLimitMs) + " ms");
+        {
+            auto* open = modal();
+            check (false, "step \"" + steps[current].first + "\" finished within " + juce::String (stepLimitMs) + " ms; top modal window: "
+                              + (open != nullptr ? open->getName().quoted() : juce::String ("none")) + "; " + describeFocus());
+            std::cout << "what the run saw last:\n" << UserSteps::recentNotes() << std::endl;
+        }
 
         if (timedOut || steps[current].second())
         {
@@ -127,10 +168,13 @@ private:
         }
     }
 
+    static juce::Component* modal() { return juce::Component::getCurrentlyModalComponent(); }
+
     std::vector<std::pair<juce::String, Step>> steps, inserted;
     std::function<void()> onFinished;
     size_t current = 0;
     juce::uint32 stepStart = juce::Time::getMillisecondCounter();
+    juce::String lastFocus;
 };
 
 //==============================================================================
@@ -175,7 +219,9 @@ public:
 
             steps.push_back ({ "open the preset menu", [this] { return openMenuFrom ("Preset"); } });
             steps.push_back ({ "the preset menu lists the factory presets", [this] { return presetMenuOpen(); } });
-            steps.push_back ({ "press Escape", [] { pressKey (VK_ESCAPE); return true; } });
+            // The framework's menu windows take no keys of their own: the editor's window
+            // takes them for the menu.
+            steps.push_back ({ "press Escape in the preset menu", [this] { return whenKeyboardIn (&editor(), "pressing Escape", [] { pressKey (VK_ESCAPE); }); } });
             steps.push_back ({ "the preset menu closes", [this] { return settled (modal() == nullptr); } });
 
             steps.push_back ({ "open the Save dialog", [this] { return openSaveDialog(); } });
@@ -227,6 +273,17 @@ private:
         if (juce::Time::getMillisecondCounter() - settleStart < static_cast<juce::uint32> (settleMs))
             return false;
         settleStart = 0;
+        return true;
+    }
+
+    /** Sends keys once the system gives the window the keyboard; false until then. */
+    static bool whenKeyboardIn (juce::Component* window, const juce::String& what, const std::function<void()>& send)
+    {
+        if (! keyboardIsIn (window))
+            return false;
+
+        UserSteps::note (what);
+        send();
         return true;
     }
 
@@ -432,16 +489,25 @@ private:
         return true;
     }
 
+    /** Types once the dialog's window has the system's keyboard and its name field the
+        framework's. */
     bool typeName()
     {
         auto* dialog = dynamic_cast<juce::AlertWindow*> (modal());
         if (dialog == nullptr)
             return true;
 
+        auto* field = dialog->getTextEditor ("presetName");
+        check (field != nullptr, "the Save dialog has a name field");
+        if (field == nullptr)
+            return true;
+
         // Select what the dialog proposes and type over it, as a user does.
-        pressKey ('A', VK_CONTROL);
-        typeText (typedPresetName);
-        return true;
+        return field->hasKeyboardFocus (false) && whenKeyboardIn (dialog, "typing " + typedPresetName, []
+        {
+            pressKey ('A', VK_CONTROL);
+            typeText (typedPresetName);
+        });
     }
 
     bool snapshotDialog()
@@ -457,12 +523,16 @@ private:
         return true;
     }
 
+    /** Return once the field shows every typed letter, then the saved preset. */
     bool saveByReturn()
     {
         if (! returnPressed)
         {
-            pressKey (VK_RETURN);
-            returnPressed = true;
+            auto* dialog = dynamic_cast<juce::AlertWindow*> (modal());
+            if (dialog == nullptr || dialog->getTextEditorContents ("presetName") != typedPresetName)
+                return false;
+
+            returnPressed = whenKeyboardIn (dialog, "pressing Return", [] { pressKey (VK_RETURN); });
             return false;
         }
 
