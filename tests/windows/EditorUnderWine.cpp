@@ -43,7 +43,7 @@ using PlainChecks::checkEqual;
 constexpr int tickMs = 20;
 constexpr int stepLimitMs = 20000;  // per step, reached only by a hang
 constexpr int hardLimitMs = 180000; // the whole run, checked on its own thread
-constexpr int settleMs = 300;       // after input, before looking at the screen
+constexpr int settleMs = 300;       // before grabbing the screen again after a state change
 const juce::Point<int> windowPosition { 24, 16 };
 const juce::String typedPresetName ("Typed Under Wine");
 const juce::String renamedPresetName ("Renamed Under Wine");
@@ -108,14 +108,18 @@ juce::String describeFocus()
 
 //==============================================================================
 /** A list of steps run from a timer on the message thread. Each step is called every
-    tick until it returns true. */
+    tick until it returns true or its limit passes; a step that waits for a state is
+    called once more at the limit, with isFinalCall() true, to check what it has. */
 class StepRunner : private juce::Timer
 {
 public:
     using Step = std::function<bool()>;
 
-    StepRunner (std::vector<std::pair<juce::String, Step>> stepsToRun, std::function<void()> onFinishedToUse)
-        : steps (std::move (stepsToRun)), onFinished (std::move (onFinishedToUse))
+    /** onStepEnded runs after every step, finished or not, so that no step's own state
+        is left over for the next. */
+    StepRunner (std::vector<std::pair<juce::String, Step>> stepsToRun, std::function<void()> onStepEndedToUse,
+                std::function<void()> onFinishedToUse)
+        : steps (std::move (stepsToRun)), onStepEnded (std::move (onStepEndedToUse)), onFinished (std::move (onFinishedToUse))
     {
         startTimer (tickMs);
     }
@@ -130,6 +134,9 @@ public:
     /** Milliseconds since the current step began. */
     juce::uint32 stepTime() const { return juce::Time::getMillisecondCounter() - stepStart; }
 
+    /** True while the current step is called for the last time: its limit has passed. */
+    bool isFinalCall() const { return finalCall; }
+
 private:
     void timerCallback() override
     {
@@ -142,8 +149,8 @@ private:
 
         // A step that never finishes is a failure; the run goes on with the next one, so
         // one fault does not hide the checks after it.
-        const bool timedOut = stepTime() > static_cast<juce::uint32> (stepLimitMs);
-        if (timedOut)
+        finalCall = stepTime() > static_cast<juce::uint32> (stepLimitMs);
+        if (finalCall)
         {
             auto* open = modal();
             check (false, "step \"" + steps[current].first + "\" finished within " + juce::String (stepLimitMs) + " ms; top modal window: "
@@ -151,8 +158,11 @@ private:
             std::cout << "what the run saw last:\n" << UserSteps::recentNotes() << std::endl;
         }
 
-        if (timedOut || steps[current].second())
+        const bool finished = steps[current].second();
+        if (finished || finalCall)
         {
+            finalCall = false;
+            onStepEnded();
             // Not while the step runs: growing the list would move the step's own function.
             steps.insert (steps.begin() + static_cast<std::ptrdiff_t> (current + 1), std::make_move_iterator (inserted.begin()),
                           std::make_move_iterator (inserted.end()));
@@ -171,9 +181,10 @@ private:
     static juce::Component* modal() { return juce::Component::getCurrentlyModalComponent(); }
 
     std::vector<std::pair<juce::String, Step>> steps, inserted;
-    std::function<void()> onFinished;
+    std::function<void()> onStepEnded, onFinished;
     size_t current = 0;
     juce::uint32 stepStart = juce::Time::getMillisecondCounter();
+    bool finalCall = false;
     juce::String lastFocus;
 };
 
@@ -229,8 +240,11 @@ public:
             steps.push_back ({ "snapshot the Save dialog", [this] { return snapshotDialog(); } });
             steps.push_back ({ "save by Return", [this] { return saveByReturn(); } });
             steps.push_back ({ "rename it by keyboard", [this] { return renameSaved(); } });
-            steps.push_back ({ "the rename's success message", [] { return modal() != nullptr && modal()->getName() == "Success"; } });
-            steps.push_back ({ "close the editor under the success message", [this] { return closeUnderModal ("the success message"); } });
+            // Closed in the tick that sees it: the message closes itself after a while.
+            steps.push_back ({ "close the editor under the rename's success message", [this]
+            {
+                return modal() != nullptr && modal()->getName() == "Success" && closeUnderModal ("the success message");
+            } });
             steps.push_back ({ "nothing left of the success message", [this] { return nothingLeft ("the success message"); } });
 
             struct Opener { const char* button; const char* what; };
@@ -246,7 +260,8 @@ public:
         }
 
         steps.push_back ({ "close", [this] { closeEditor(); return true; } });
-        runner = std::make_unique<StepRunner> (std::move (steps), [onFinished] { onFinished (PlainChecks::finish ("wine editor")); });
+        runner = std::make_unique<StepRunner> (std::move (steps), [this] { forgetStepState(); },
+                                               [onFinished] { onFinished (PlainChecks::finish ("wine editor")); });
     }
 
     ~WineEditorRun()
@@ -260,7 +275,9 @@ private:
     VYKGUI& panel() { return korvelEditor->getMainPanel(); }
     static juce::Component* modal() { return juce::Component::getCurrentlyModalComponent(); }
 
-    /** True once the condition holds and the screen has had time to follow. */
+    /** True once the condition holds and the screen has had time to follow: for steps
+        that then act on the screen, take a picture, or grab the screen again until it
+        shows the state. Nothing checked may depend on the pause. */
     bool settled (bool condition)
     {
         if (! condition)
@@ -285,6 +302,19 @@ private:
         UserSteps::note (what);
         send();
         return true;
+    }
+
+    /** A step that waits for a state before it checks it runs its checks once the state
+        holds, or at its limit with what is there, so a failure names the part that
+        never came. */
+    bool stateOrFinalCall (bool state) const { return state || runner->isFinalCall(); }
+
+    void forgetStepState()
+    {
+        settleStart = 0;
+        menuRequested = false;
+        returnPressed = false;
+        scaledSizeChecked = false;
     }
 
     bool clean() { return panel().getCharacterButton (0).getToggleState(); }
@@ -438,8 +468,12 @@ private:
     bool chooseMenuItem (int row)
     {
         auto* menu = modal();
-        check (menu != nullptr && menu->getNumChildComponents() > row, "the open menu has row " + juce::String (row));
-        if (menu == nullptr || menu->getNumChildComponents() <= row)
+        const bool hasRow = menu != nullptr && menu->getNumChildComponents() > row;
+        if (! stateOrFinalCall (hasRow))
+            return false;
+
+        check (hasRow, "the open menu has row " + juce::String (row));
+        if (! hasRow)
             return true;
 
         clickOn (*menu->getChildComponent (row));
@@ -448,16 +482,28 @@ private:
 
     bool scaledEditor (const ScaleCase& scaleCase)
     {
-        if (! settled (modal() == nullptr && editor().getWidth() == scaleCase.width))
-            return false;
-
         if (! scaledSizeChecked)
         {
+            const juce::Rectangle<int> size (scaleCase.width, scaleCase.height);
+            auto* peer = editor().getPeer();
+            const bool resized = modal() == nullptr && editor().getLocalBounds() == size && peer != nullptr
+                                 && peer->getBounds().withZeroOrigin() == size;
+            if (! stateOrFinalCall (resized))
+                return false;
+
+            const auto window = peer != nullptr ? peer->getBounds() : juce::Rectangle<int>();
+            check (modal() == nullptr, juce::String (scaleCase.snapshot) + ": the menu closes after the choice");
+            checkEqual (editor().getWidth(), scaleCase.width, juce::String (scaleCase.snapshot) + ": the editor's width");
             checkEqual (editor().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the editor's height");
-            checkEqual (editor().getPeer()->getBounds().getWidth(), scaleCase.width, juce::String (scaleCase.snapshot) + ": the window's width");
-            checkEqual (editor().getPeer()->getBounds().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the window's height");
+            checkEqual (window.getWidth(), scaleCase.width, juce::String (scaleCase.snapshot) + ": the window's width");
+            checkEqual (window.getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the window's height");
+            if (! resized)
+                return true;
             scaledSizeChecked = true;
         }
+
+        if (! settled (true))
+            return false;
 
         // A window that was resized but not repainted keeps the old picture: the lit
         // segment and the bar's right end would be elsewhere.
@@ -474,8 +520,13 @@ private:
     bool presetMenuOpen()
     {
         auto* menu = modal();
-        check (menu != nullptr && menu->isOnDesktop(), "the preset menu is a window of its own");
-        check (menu != nullptr && menu->getNumChildComponents() > 10, "the preset menu shows its rows");
+        const bool ownWindow = menu != nullptr && menu->isOnDesktop();
+        const bool rows = menu != nullptr && menu->getNumChildComponents() > 10;
+        if (! stateOrFinalCall (ownWindow && rows))
+            return false;
+
+        check (ownWindow, "the preset menu is a window of its own");
+        check (rows, "the preset menu shows its rows");
         return true;
     }
 
@@ -537,9 +588,11 @@ private:
         }
 
         const auto file = processor.settingsStore.getUserPresetsFolder().getChildFile (typedPresetName + ".xml");
-        if (! settled (file.existsAsFile()))
+        const bool saved = file.loadFileAsString().contains ("<PARAMETERS") && processor.getCurrentPresetName() == typedPresetName;
+        if (! stateOrFinalCall (saved))
             return false;
 
+        check (file.existsAsFile(), "Return saves the typed name's preset file");
         check (file.loadFileAsString().contains ("<PARAMETERS"), "the typed name's preset file holds the state");
         checkEqual (processor.getCurrentPresetName(), typedPresetName, "the typed name is the current preset");
         return true;
@@ -563,8 +616,11 @@ private:
             rename.push_back (std::move (step));
         rename.push_back ({ "the renamed preset holds the state", [this, presetsFolder]
         {
-            check (presetsFolder.getChildFile (renamedPresetName + ".xml").loadFileAsString().contains ("<PARAMETERS"),
-                   "the renamed preset's file holds the state");
+            const bool holdsState = presetsFolder.getChildFile (renamedPresetName + ".xml").loadFileAsString().contains ("<PARAMETERS");
+            if (! stateOrFinalCall (holdsState))
+                return false;
+
+            check (holdsState, "the renamed preset's file holds the state");
             return true;
         } });
         return insertUserSteps (std::move (rename));
@@ -589,7 +645,7 @@ private:
     /** The menu or dialog goes with the editor; nothing is left on the desktop. */
     bool nothingLeft (const juce::String& what)
     {
-        if (! settled (true))
+        if (! stateOrFinalCall (modal() == nullptr && juce::Desktop::getInstance().getNumComponents() == 0))
             return false;
 
         check (modal() == nullptr, "nothing modal is left after the editor closed over " + what);
