@@ -18,12 +18,15 @@
 #include "helpers/EditorPixels.h"
 #include "helpers/PlainChecks.h"
 #include "helpers/WindowTestApplication.h"
+#include "window/SyntheticInput.h"
 #include "window/UserSteps.h"
 #include "windows/Win32Desktop.h"
 
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -40,7 +43,7 @@ using PlainChecks::checkEqual;
 constexpr int tickMs = 20;
 constexpr int stepLimitMs = 20000;  // per step, reached only by a hang
 constexpr int hardLimitMs = 180000; // the whole run, checked on its own thread
-constexpr int settleMs = 300;       // after input, before looking at the screen
+constexpr int settleMs = 300;       // before grabbing the screen again after a state change
 const juce::Point<int> windowPosition { 24, 16 };
 const juce::String typedPresetName ("Typed Under Wine");
 const juce::String renamedPresetName ("Renamed Under Wine");
@@ -74,16 +77,49 @@ juce::Component* findChildNamed (juce::Component& parent, const juce::String& na
     return nullptr;
 }
 
+/** Whether keys sent now reach this window. The framework's focus can be on a window
+    before the system gives that window the keyboard, and SendInput's keys go where the
+    system's focus is. */
+bool keyboardIsIn (juce::Component* window)
+{
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    return peer != nullptr && SyntheticInput::hasInputFocus (peer->getNativeHandle());
+}
+
+/** The framework's keyboard focus in words, with the native handle of its window in the
+    form describeInputFocus() gives the system's, so the two can be told apart. */
+juce::String describeFrameworkFocus()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr)
+        return "nothing";
+
+    auto* peer = focused->getPeer();
+    char handle[32] {};
+    std::snprintf (handle, sizeof (handle), "%p", peer != nullptr ? peer->getNativeHandle() : nullptr);
+    return juce::String (typeid (*focused).name()) + " " + focused->getName().quoted() + " in the window " + juce::String (handle) + " "
+           + focused->getTopLevelComponent()->getName().quoted();
+}
+
+juce::String describeFocus()
+{
+    return juce::String (SyntheticInput::describeInputFocus()) + "; the framework's focus on " + describeFrameworkFocus();
+}
+
 //==============================================================================
 /** A list of steps run from a timer on the message thread. Each step is called every
-    tick until it returns true. */
+    tick until it returns true or its limit passes; a step that waits for a state is
+    called once more at the limit, with isFinalCall() true, to check what it has. */
 class StepRunner : private juce::Timer
 {
 public:
     using Step = std::function<bool()>;
 
-    StepRunner (std::vector<std::pair<juce::String, Step>> stepsToRun, std::function<void()> onFinishedToUse)
-        : steps (std::move (stepsToRun)), onFinished (std::move (onFinishedToUse))
+    /** onStepEnded runs after every step, finished or not, so that no step's own state
+        is left over for the next. */
+    StepRunner (std::vector<std::pair<juce::String, Step>> stepsToRun, std::function<void()> onStepEndedToUse,
+                std::function<void()> onFinishedToUse)
+        : steps (std::move (stepsToRun)), onStepEnded (std::move (onStepEndedToUse)), onFinished (std::move (onFinishedToUse))
     {
         startTimer (tickMs);
     }
@@ -98,20 +134,35 @@ public:
     /** Milliseconds since the current step began. */
     juce::uint32 stepTime() const { return juce::Time::getMillisecondCounter() - stepStart; }
 
+    /** True while the current step is called for the last time: its limit has passed. */
+    bool isFinalCall() const { return finalCall; }
+
 private:
     void timerCallback() override
     {
         if (current >= steps.size())
             return;
 
+        // Where the system and the framework each have the focus, whenever either moves.
+        if (const auto focus = describeFocus(); focus != lastFocus)
+            UserSteps::note (lastFocus = focus);
+
         // A step that never finishes is a failure; the run goes on with the next one, so
         // one fault does not hide the checks after it.
-        const bool timedOut = stepTime() > static_cast<juce::uint32> (stepLimitMs);
-        if (timedOut)
-            check (false, "step \"" + steps[current].first + "\" finished within " + juce::String (stepLimitMs) + " ms");
-
-        if (timedOut || steps[current].second())
+        finalCall = stepTime() > static_cast<juce::uint32> (stepLimitMs);
+        if (finalCall)
         {
+            auto* open = modal();
+            check (false, "step \"" + steps[current].first + "\" finished within " + juce::String (stepLimitMs) + " ms; top modal window: "
+                              + (open != nullptr ? open->getName().quoted() : juce::String ("none")) + "; " + describeFocus());
+            std::cout << "what the run saw last:\n" << UserSteps::recentNotes() << std::endl;
+        }
+
+        const bool finished = steps[current].second();
+        if (finished || finalCall)
+        {
+            finalCall = false;
+            onStepEnded();
             // Not while the step runs: growing the list would move the step's own function.
             steps.insert (steps.begin() + static_cast<std::ptrdiff_t> (current + 1), std::make_move_iterator (inserted.begin()),
                           std::make_move_iterator (inserted.end()));
@@ -127,10 +178,14 @@ private:
         }
     }
 
+    static juce::Component* modal() { return juce::Component::getCurrentlyModalComponent(); }
+
     std::vector<std::pair<juce::String, Step>> steps, inserted;
-    std::function<void()> onFinished;
+    std::function<void()> onStepEnded, onFinished;
     size_t current = 0;
     juce::uint32 stepStart = juce::Time::getMillisecondCounter();
+    bool finalCall = false;
+    juce::String lastFocus;
 };
 
 //==============================================================================
@@ -175,7 +230,9 @@ public:
 
             steps.push_back ({ "open the preset menu", [this] { return openMenuFrom ("Preset"); } });
             steps.push_back ({ "the preset menu lists the factory presets", [this] { return presetMenuOpen(); } });
-            steps.push_back ({ "press Escape", [] { pressKey (VK_ESCAPE); return true; } });
+            // The framework's menu windows take no keys of their own: the editor's window
+            // takes them for the menu.
+            steps.push_back ({ "press Escape in the preset menu", [this] { return whenKeyboardIn (&editor(), "pressing Escape", [] { pressKey (VK_ESCAPE); }); } });
             steps.push_back ({ "the preset menu closes", [this] { return settled (modal() == nullptr); } });
 
             steps.push_back ({ "open the Save dialog", [this] { return openSaveDialog(); } });
@@ -183,8 +240,11 @@ public:
             steps.push_back ({ "snapshot the Save dialog", [this] { return snapshotDialog(); } });
             steps.push_back ({ "save by Return", [this] { return saveByReturn(); } });
             steps.push_back ({ "rename it by keyboard", [this] { return renameSaved(); } });
-            steps.push_back ({ "the rename's success message", [] { return modal() != nullptr && modal()->getName() == "Success"; } });
-            steps.push_back ({ "close the editor under the success message", [this] { return closeUnderModal ("the success message"); } });
+            // Closed in the tick that sees it: the message closes itself after a while.
+            steps.push_back ({ "close the editor under the rename's success message", [this]
+            {
+                return modal() != nullptr && modal()->getName() == "Success" && closeUnderModal ("the success message");
+            } });
             steps.push_back ({ "nothing left of the success message", [this] { return nothingLeft ("the success message"); } });
 
             struct Opener { const char* button; const char* what; };
@@ -200,7 +260,8 @@ public:
         }
 
         steps.push_back ({ "close", [this] { closeEditor(); return true; } });
-        runner = std::make_unique<StepRunner> (std::move (steps), [onFinished] { onFinished (PlainChecks::finish ("wine editor")); });
+        runner = std::make_unique<StepRunner> (std::move (steps), [this] { forgetStepState(); },
+                                               [onFinished] { onFinished (PlainChecks::finish ("wine editor")); });
     }
 
     ~WineEditorRun()
@@ -214,7 +275,9 @@ private:
     VYKGUI& panel() { return korvelEditor->getMainPanel(); }
     static juce::Component* modal() { return juce::Component::getCurrentlyModalComponent(); }
 
-    /** True once the condition holds and the screen has had time to follow. */
+    /** True once the condition holds and the screen has had time to follow: for steps
+        that then act on the screen, take a picture, or grab the screen again until it
+        shows the state. Nothing checked may depend on the pause. */
     bool settled (bool condition)
     {
         if (! condition)
@@ -228,6 +291,30 @@ private:
             return false;
         settleStart = 0;
         return true;
+    }
+
+    /** Sends keys once the system gives the window the keyboard; false until then. */
+    static bool whenKeyboardIn (juce::Component* window, const juce::String& what, const std::function<void()>& send)
+    {
+        if (! keyboardIsIn (window))
+            return false;
+
+        UserSteps::note (what);
+        send();
+        return true;
+    }
+
+    /** A step that waits for a state before it checks it runs its checks once the state
+        holds, or at its limit with what is there, so a failure names the part that
+        never came. */
+    bool stateOrFinalCall (bool state) const { return state || runner->isFinalCall(); }
+
+    void forgetStepState()
+    {
+        settleStart = 0;
+        menuRequested = false;
+        returnPressed = false;
+        scaledSizeChecked = false;
     }
 
     bool clean() { return panel().getCharacterButton (0).getToggleState(); }
@@ -381,8 +468,12 @@ private:
     bool chooseMenuItem (int row)
     {
         auto* menu = modal();
-        check (menu != nullptr && menu->getNumChildComponents() > row, "the open menu has row " + juce::String (row));
-        if (menu == nullptr || menu->getNumChildComponents() <= row)
+        const bool hasRow = menu != nullptr && menu->getNumChildComponents() > row;
+        if (! stateOrFinalCall (hasRow))
+            return false;
+
+        check (hasRow, "the open menu has row " + juce::String (row));
+        if (! hasRow)
             return true;
 
         clickOn (*menu->getChildComponent (row));
@@ -391,16 +482,28 @@ private:
 
     bool scaledEditor (const ScaleCase& scaleCase)
     {
-        if (! settled (modal() == nullptr && editor().getWidth() == scaleCase.width))
-            return false;
-
         if (! scaledSizeChecked)
         {
+            const juce::Rectangle<int> size (scaleCase.width, scaleCase.height);
+            auto* peer = editor().getPeer();
+            const bool resized = modal() == nullptr && editor().getLocalBounds() == size && peer != nullptr
+                                 && peer->getBounds().withZeroOrigin() == size;
+            if (! stateOrFinalCall (resized))
+                return false;
+
+            const auto window = peer != nullptr ? peer->getBounds() : juce::Rectangle<int>();
+            check (modal() == nullptr, juce::String (scaleCase.snapshot) + ": the menu closes after the choice");
+            checkEqual (editor().getWidth(), scaleCase.width, juce::String (scaleCase.snapshot) + ": the editor's width");
             checkEqual (editor().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the editor's height");
-            checkEqual (editor().getPeer()->getBounds().getWidth(), scaleCase.width, juce::String (scaleCase.snapshot) + ": the window's width");
-            checkEqual (editor().getPeer()->getBounds().getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the window's height");
+            checkEqual (window.getWidth(), scaleCase.width, juce::String (scaleCase.snapshot) + ": the window's width");
+            checkEqual (window.getHeight(), scaleCase.height, juce::String (scaleCase.snapshot) + ": the window's height");
+            if (! resized)
+                return true;
             scaledSizeChecked = true;
         }
+
+        if (! settled (true))
+            return false;
 
         // A window that was resized but not repainted keeps the old picture: the lit
         // segment and the bar's right end would be elsewhere.
@@ -417,8 +520,13 @@ private:
     bool presetMenuOpen()
     {
         auto* menu = modal();
-        check (menu != nullptr && menu->isOnDesktop(), "the preset menu is a window of its own");
-        check (menu != nullptr && menu->getNumChildComponents() > 10, "the preset menu shows its rows");
+        const bool ownWindow = menu != nullptr && menu->isOnDesktop();
+        const bool rows = menu != nullptr && menu->getNumChildComponents() > 10;
+        if (! stateOrFinalCall (ownWindow && rows))
+            return false;
+
+        check (ownWindow, "the preset menu is a window of its own");
+        check (rows, "the preset menu shows its rows");
         return true;
     }
 
@@ -432,16 +540,25 @@ private:
         return true;
     }
 
+    /** Types once the dialog's window has the system's keyboard and its name field the
+        framework's. */
     bool typeName()
     {
         auto* dialog = dynamic_cast<juce::AlertWindow*> (modal());
         if (dialog == nullptr)
             return true;
 
+        auto* field = dialog->getTextEditor ("presetName");
+        check (field != nullptr, "the Save dialog has a name field");
+        if (field == nullptr)
+            return true;
+
         // Select what the dialog proposes and type over it, as a user does.
-        pressKey ('A', VK_CONTROL);
-        typeText (typedPresetName);
-        return true;
+        return field->hasKeyboardFocus (false) && whenKeyboardIn (dialog, "typing " + typedPresetName, []
+        {
+            pressKey ('A', VK_CONTROL);
+            typeText (typedPresetName);
+        });
     }
 
     bool snapshotDialog()
@@ -457,19 +574,25 @@ private:
         return true;
     }
 
+    /** Return once the field shows every typed letter, then the saved preset. */
     bool saveByReturn()
     {
         if (! returnPressed)
         {
-            pressKey (VK_RETURN);
-            returnPressed = true;
+            auto* dialog = dynamic_cast<juce::AlertWindow*> (modal());
+            if (dialog == nullptr || dialog->getTextEditorContents ("presetName") != typedPresetName)
+                return false;
+
+            returnPressed = whenKeyboardIn (dialog, "pressing Return", [] { pressKey (VK_RETURN); });
             return false;
         }
 
         const auto file = processor.settingsStore.getUserPresetsFolder().getChildFile (typedPresetName + ".xml");
-        if (! settled (file.existsAsFile()))
+        const bool saved = file.loadFileAsString().contains ("<PARAMETERS") && processor.getCurrentPresetName() == typedPresetName;
+        if (! stateOrFinalCall (saved))
             return false;
 
+        check (file.existsAsFile(), "Return saves the typed name's preset file");
         check (file.loadFileAsString().contains ("<PARAMETERS"), "the typed name's preset file holds the state");
         checkEqual (processor.getCurrentPresetName(), typedPresetName, "the typed name is the current preset");
         return true;
@@ -493,8 +616,11 @@ private:
             rename.push_back (std::move (step));
         rename.push_back ({ "the renamed preset holds the state", [this, presetsFolder]
         {
-            check (presetsFolder.getChildFile (renamedPresetName + ".xml").loadFileAsString().contains ("<PARAMETERS"),
-                   "the renamed preset's file holds the state");
+            const bool holdsState = presetsFolder.getChildFile (renamedPresetName + ".xml").loadFileAsString().contains ("<PARAMETERS");
+            if (! stateOrFinalCall (holdsState))
+                return false;
+
+            check (holdsState, "the renamed preset's file holds the state");
             return true;
         } });
         return insertUserSteps (std::move (rename));
@@ -519,7 +645,7 @@ private:
     /** The menu or dialog goes with the editor; nothing is left on the desktop. */
     bool nothingLeft (const juce::String& what)
     {
-        if (! settled (true))
+        if (! stateOrFinalCall (modal() == nullptr && juce::Desktop::getInstance().getNumComponents() == 0))
             return false;
 
         check (modal() == nullptr, "nothing modal is left after the editor closed over " + what);
