@@ -1,5 +1,6 @@
 #include "SyntheticInput.h"
 #include "UserSteps.h"
+#include "XFocusTrace.h"
 #include "XScreenGrab.h"
 #include "editor/VYKAudioProcessorEditor.h"
 #include "helpers/EditorPixels.h"
@@ -219,7 +220,7 @@ private:
         for (auto& userStep : UserSteps::hoverForTooltip (korvelEditor()))
             userSteps.push_back (std::move (userStep));
 
-        SyntheticInput::watchFocusOf (editor->getPeer()->getNativeHandle());
+        XFocusTrace::watchFocusOf (editor->getPeer()->getNativeHandle());
         stepStart = juce::Time::getMillisecondCounter();
         step = Step::useAsAUser;
     }
@@ -239,7 +240,7 @@ private:
         auto* withFocus = juce::Component::getCurrentlyFocusedComponent();
         const auto focus = juce::String (SyntheticInput::describeInputFocus()) + "; the framework's focus on "
                            + (withFocus != nullptr ? juce::String (typeid (*withFocus).name()) + " " + withFocus->getName().quoted() : juce::String ("nothing"));
-        if (const auto events = SyntheticInput::takeFocusEvents(); ! events.empty())
+        if (const auto events = XFocusTrace::takeFocusEvents(); ! events.empty())
             UserSteps::note (events);
         if (focus != lastFocus)
         {

@@ -31,11 +31,5 @@ bool hasInputFocus (void* nativeWindow);
 /** Where the display server's keyboard focus is, in words, for failure messages. */
 std::string describeInputFocus();
 
-/** The X11 implementation only, for the Linux window test's account of a failure: from
-    now on the server's focus events of this window are recorded, and takeFocusEvents()
-    returns (and forgets) those that arrived since the last call. */
-void watchFocusOf (void* nativeWindow);
-std::string takeFocusEvents();
-
 std::string lastInputError();
 } // namespace SyntheticInput

@@ -1,4 +1,5 @@
 #include "SyntheticInput.h"
+#include "XFocusTrace.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -234,6 +235,11 @@ std::string describeInputFocus()
     return std::string ("the X server's input focus is on window ") + id + (name.empty() ? "" : " \"" + name + "\"");
 }
 
+std::string lastInputError() { return lastError; }
+} // namespace SyntheticInput
+
+namespace XFocusTrace
+{
 void watchFocusOf (void* nativeWindow)
 {
     if (display() == nullptr)
@@ -264,6 +270,4 @@ std::string takeFocusEvents()
     }
     return events;
 }
-
-std::string lastInputError() { return lastError; }
-} // namespace SyntheticInput
+} // namespace XFocusTrace
