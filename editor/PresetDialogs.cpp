@@ -307,11 +307,12 @@ juce::String MenuBar::makeUniquePresetName (const juce::String& baseName, const 
     const auto names = presettableProcessor->getUserPresetNames();
     const auto base = baseName.trim().isEmpty() ? proposedBaseName : baseName.trim();
 
-    // Up to ten thousand candidates are tried, so the listed names go into a set once.
+    // Up to ten thousand candidates are tried, so the listed names go into a set once,
+    // trimmed as every comparison of preset names is ("Mix #" is listed as "Mix ").
     std::set<juce::String> taken;
     for (const auto& listed : names)
-        if (nameToIgnore.isEmpty() || ! listed.equalsIgnoreCase (nameToIgnore))
-            taken.insert (listed.toUpperCase());
+        if (nameToIgnore.isEmpty() || ! listed.trim().equalsIgnoreCase (nameToIgnore.trim()))
+            taken.insert (listed.trim().toUpperCase());
 
     const auto isTaken = [&taken] (const juce::String& candidate) { return taken.count (candidate.toUpperCase()) > 0; };
 

@@ -85,6 +85,8 @@ TEST_F (PresetDialogsTest, ProposedNames)
     EXPECT_EQ (bar->makeUniquePresetName ("  ", {}), "MyPreset2");
     EXPECT_EQ (bar->makeUniquePresetName ("Bass", {}), "Bass");
     EXPECT_EQ (bar->makeUniquePresetName ("MyPreset", "MYPRESET"), "MyPreset") << "the ignored name is not taken";
+    processor.addFile ("MyPreset2 "); // what saving "MyPreset2 #" leaves
+    EXPECT_EQ (bar->defaultPresetSaveName(), "MyPreset3") << "a name listed with a blank at its end is taken too";
 
     for (int k = 2; k <= 9999; ++k)
         processor.addFile ("MyPreset" + juce::String (k));
