@@ -148,7 +148,7 @@ void VYKAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
     start (noiseSmoother, jitterAliasNoiseRampSeconds, noiseDecibelsToGain (readRawValue (noiseParameter, Fallback::noiseDb)));
     start (mixSmoother, rateDriveMixOutputRampSeconds, clampUnit (readRawValue (mixParameter, Fallback::mixPercent) * percentToUnit));
     start (outputSmoother, rateDriveMixOutputRampSeconds, rampGain (decibelsToGain (readRawValue (outputParameter, Fallback::outputDb))));
-    start (powerSmoother, powerRampSeconds, toSwitch (readRawValue (powerParameter, Fallback::power)) ? 1.0f : 0.0f);
+    start (powerSmoother, powerRampSeconds, ! hostBypassedLastBlock && toSwitch (readRawValue (powerParameter, Fallback::power)) ? 1.0f : 0.0f);
 }
 
 void VYKAudioProcessor::releaseResources() {}
@@ -156,6 +156,17 @@ void VYKAudioProcessor::releaseResources() {}
 //==============================================================================
 void VYKAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processChain (buffer, false);
+}
+
+void VYKAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processChain (buffer, true);
+}
+
+void VYKAudioProcessor::processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed)
+{
+    hostBypassedLastBlock = hostBypassed;
     juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
 
@@ -199,7 +210,7 @@ void VYKAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     noiseSmoother.setTargetValue (noiseDecibelsToGain (readRawValue (noiseParameter, Fallback::noiseDb)));
     mixSmoother.setTargetValue (clampUnit (readRawValue (mixParameter, Fallback::mixPercent) * percentToUnit));
     outputSmoother.setTargetValue (rampGain (decibelsToGain (readRawValue (outputParameter, Fallback::outputDb))));
-    powerSmoother.setTargetValue (toSwitch (readRawValue (powerParameter, Fallback::power)) ? 1.0f : 0.0f);
+    powerSmoother.setTargetValue (! hostBypassed && toSwitch (readRawValue (powerParameter, Fallback::power)) ? 1.0f : 0.0f);
 
     float* const* channelData = buffer.getArrayOfWritePointers();
 

@@ -47,7 +47,10 @@ void VYKAudioProcessor::seedRandomState() noexcept
 
 //==============================================================================
 const juce::String VYKAudioProcessor::getName() const { return "VYK Korvel"; }
-double VYKAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+// After the input stops, the DC blocker (5 Hz) lets go of what the held signal built up:
+// at the most drive and output level that is audible above -96 dBFS for up to about 0.39 s.
+// Hosts that stop processing a silent track keep it running this long.
+double VYKAudioProcessor::getTailLengthSeconds() const { return 0.5; }
 bool VYKAudioProcessor::acceptsMidi() const { return false; }
 bool VYKAudioProcessor::producesMidi() const { return false; }
 bool VYKAudioProcessor::isMidiEffect() const { return false; }

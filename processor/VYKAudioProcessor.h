@@ -33,6 +33,11 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
+    /** While the host bypasses the plug-in the chain runs on with its power fading to
+        off, so the output fades to the untouched input; leaving the bypass fades into the
+        running wet signal instead of replaying the state the chain stopped with. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -94,6 +99,7 @@ public:
 
     //==============================================================================
     // Signal chain building blocks (audio thread only)
+    void processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed);
     void resetDspState() noexcept;
     static float clampUnit (float value) noexcept;
     static float decibelsToGain (float decibels) noexcept;
@@ -149,6 +155,8 @@ public:
     int lastQuantize = 0;
     bool lastDither = false;
     double holdCounter = 0.0;
+    // A re-activation while the host bypasses the plug-in starts with the power off.
+    bool hostBypassedLastBlock = false;
     std::uint32_t randomState = 0x5A17C9E3u;
 
     // processBlock's scratch: rows of per-sample values (the shaped input of each slot, and

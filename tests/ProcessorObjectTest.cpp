@@ -50,7 +50,10 @@ TEST (ProcessorObject, BusesAndPlainAnswers)
     EXPECT_EQ (processor.getBus (false, 0)->getCurrentLayout(), Set::stereo());
     EXPECT_TRUE (processor.getBus (true, 0)->isEnabled());
 
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    // Long enough for the output to die away (SignalChain tests), short enough that a host
+    // rendering it after every region does not notice.
+    EXPECT_GT (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_LE (processor.getTailLengthSeconds(), 1.0);
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());

@@ -166,7 +166,12 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
                             Signals::setRaw (processor.mixParameter, 100.0f * unit (random));
                             Signals::setRaw (processor.outputParameter, -24.0f + 36.0f * unit (random));
                             Signals::setRaw (processor.powerParameter, repeat == 7 ? 0.0f : 1.0f);
-                            processor.processBlock (block, midi);
+
+                            // The host's bypass runs the same chain, fading its power.
+                            if (repeat == 5 || repeat == 6)
+                                processor.processBlockBypassed (block, midi);
+                            else
+                                processor.processBlock (block, midi);
                             ++blocks;
 
                             ASSERT_EQ (allocations.load(), 0) << "character " << character << ", block size " << blockSize;

@@ -628,3 +628,151 @@ TEST_F (SignalChain, BufferWithFewerChannelsThanTheBusIsSafe)
     process (none);
     EXPECT_TRUE (std::isfinite (processor.holdCounter));
 }
+
+TEST_F (SignalChain, HostBypassSoundsLikeSwitchingThePowerOffAndOn)
+{
+    // The host's bypass and the power switch take the same 15 ms fades and leave the
+    // chain running underneath, so the same input gives the same output sample for sample,
+    // while the power parameter itself never moves under the bypass.
+    auto run = [] (bool throughHostBypass)
+    {
+        VYKAudioProcessor p;
+        Signals::setRaw (p.characterParameter, static_cast<float> (broken));
+        Signals::setRaw (p.bitsParameter, 4.0f);
+        Signals::setRaw (p.rateParameter, 3000.0f);
+        Signals::setRaw (p.jitterParameter, 60.0f);
+        Signals::setRaw (p.noiseParameter, -50.0f);
+        Signals::setRaw (p.ditherParameter, 1.0f);
+        Signals::prepare (p, 44100.0, 2, 512, 777u);
+        auto buffer = Signals::bufferOf (Signals::sine (512 * 12, 110.0, 44100.0, 0.8f), 2);
+        juce::MidiBuffer noMidi;
+
+        for (int block = 0; block < 12; ++block)
+        {
+            const bool off = block >= 3 && block < 8;
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 2, block * 512, 512);
+
+            if (throughHostBypass)
+            {
+                if (off)
+                    p.processBlockBypassed (piece, noMidi);
+                else
+                    p.processBlock (piece, noMidi);
+
+                EXPECT_EQ (p.powerParameter->load(), 1.0f);
+            }
+            else
+            {
+                Signals::setRaw (p.powerParameter, off ? 0.0f : 1.0f);
+                p.processBlock (piece, noMidi);
+            }
+        }
+
+        return buffer;
+    };
+
+    const auto bypassed = run (true);
+    const auto switched = run (false);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < bypassed.getNumSamples(); ++i)
+            ASSERT_EQ (bypassed.getSample (c, i), switched.getSample (c, i)) << c << ", " << i;
+
+    // The fade out ends within the bypass's first block: from there the input is untouched.
+    const auto input = Signals::bufferOf (Signals::sine (512 * 12, 110.0, 44100.0, 0.8f), 2);
+    for (int i = 3 * 512 + 661; i < 8 * 512; ++i)
+        ASSERT_EQ (bypassed.getSample (0, i), input.getSample (0, i)) << i;
+    EXPECT_GT (std::abs (bypassed.getSample (0, 3 * 512) - input.getSample (0, 3 * 512)), 0.0f) << "bypass fades, not cuts";
+}
+
+TEST_F (SignalChain, LeavingTheHostBypassDoesNotReplayTheSoundItStoppedWith)
+{
+    // A low, loud note at the lowest rate leaves a large held value and filter state. The
+    // host bypasses the plug-in, a second of silence passes, and the bypass ends while the
+    // input is still silent: what comes out must be silence, not the note's old state.
+    for (int numChannels : { 1, 2 })
+    {
+        VYKAudioProcessor p;
+        Signals::setRaw (p.rateParameter, 250.0f);
+        Signals::prepare (p, 48000.0, numChannels, 480);
+        auto note = Signals::bufferOf (Signals::sine (4800, 55.0, 48000.0, 0.8f), numChannels);
+        Signals::processInBlocks (p, note, 480);
+
+        for (int block = 0; block < 100; ++block)
+        {
+            juce::AudioBuffer<float> silence (numChannels, 480);
+            silence.clear();
+            p.processBlockBypassed (silence, midi);
+        }
+
+        float peak = 0.0f;
+        for (int block = 0; block < 10; ++block)
+        {
+            juce::AudioBuffer<float> silence (numChannels, 480);
+            silence.clear();
+            p.processBlock (silence, midi);
+            for (int c = 0; c < numChannels; ++c)
+                peak = std::max (peak, silence.getMagnitude (c, 0, 480));
+        }
+
+        EXPECT_LT (peak, 1.0e-5f) << numChannels << " channel(s)";
+    }
+}
+
+TEST_F (SignalChain, ReactivatedWhileBypassedStartsAtTheInput)
+{
+    Signals::setRaw (processor.bitsParameter, 2.0f);
+    Signals::prepare (processor, 44100.0, 1);
+    auto bypassed = Signals::bufferOf (Signals::sine (1024, 440.0, 44100.0, 0.5f), 1);
+    processor.processBlockBypassed (bypassed, midi);
+
+    processor.prepareToPlay (48000.0, 512);
+    const auto input = Signals::bufferOf (Signals::sine (512, 440.0, 48000.0, 0.5f), 1);
+    auto output = input;
+    processor.processBlockBypassed (output, midi);
+
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ (output.getSample (0, i), input.getSample (0, i)) << i;
+}
+
+TEST_F (SignalChain, FallsBelowTheNoiseFloorWithinTheReportedTail)
+{
+    // The DC blocker lets go of what the held signal built up only slowly; the host is told
+    // how long that takes, so that it keeps processing until the output has died away. The
+    // worst case: a full-scale DC input (a low note is no worse) through the most drive,
+    // the lowest rate, full jitter and the highest output level, then silence.
+    const float floor = std::pow (10.0f, -96.0f / 20.0f);
+
+    for (double sampleRate : { 44100.0, 192000.0 })
+        for (int character = clean; character <= broken; ++character)
+            for (float level : { 1.0f, -0.8f })
+            {
+                VYKAudioProcessor p;
+                Signals::setRaw (p.characterParameter, static_cast<float> (character));
+                Signals::setRaw (p.rateParameter, 250.0f);
+                Signals::setRaw (p.jitterParameter, 100.0f);
+                Signals::setRaw (p.driveParameter, 24.0f);
+                Signals::setRaw (p.outputParameter, 12.0f);
+                Signals::setRaw (p.bitsParameter, 24.0f);
+                Signals::prepare (p, sampleRate, 2, 512);
+                const int tailSamples = static_cast<int> (std::ceil (p.getTailLengthSeconds() * sampleRate));
+
+                auto loud = Signals::bufferOf (std::vector<float> (static_cast<size_t> (sampleRate), level), 2);
+                Signals::processInBlocks (p, loud, 512);
+
+                juce::AudioBuffer<float> silence (2, tailSamples + static_cast<int> (sampleRate));
+                silence.clear();
+                Signals::processInBlocks (p, silence, 512);
+
+                int lastAudible = -1;
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < silence.getNumSamples(); ++i)
+                        if (std::abs (silence.getSample (c, i)) > floor)
+                            lastAudible = std::max (lastAudible, i);
+
+                EXPECT_LT (lastAudible, tailSamples)
+                    << "character " << character << " at " << sampleRate << " Hz, level " << level << ": audible until "
+                    << static_cast<double> (lastAudible) / sampleRate << " s";
+                EXPECT_GT (silence.getMagnitude (0, 0, silence.getNumSamples()), 0.1f) << "the case does leave a tail";
+            }
+}

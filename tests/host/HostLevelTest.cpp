@@ -59,7 +59,9 @@ void checkLayoutsAndTimings (juce::AudioPluginInstance& instance)
     check (instance.setBusesLayout (layoutOf (Set::stereo(), Set::stereo())), "stereo layout set");
 
     checkEqual (instance.getLatencySamples(), 0, "latency");
-    checkEqual (instance.getTailLengthSeconds(), 0.0, "tail");
+    // The host is told the tail in samples, at the rate the instance was created with.
+    check (std::abs (instance.getTailLengthSeconds() - 0.5) < 1.0 / 48000.0,
+           "a tail of 0.5 s (" + juce::String (instance.getTailLengthSeconds()) + ")");
     check (! instance.acceptsMidi(), "takes no MIDI");
     check (! instance.producesMidi(), "makes no MIDI");
 }
