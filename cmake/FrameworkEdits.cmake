@@ -183,7 +183,9 @@ korvel_edit_framework_source(
           cmake/framework-edits/vst3-private-tree-read-flat.edit
           cmake/framework-edits/vst3-host-value-nan-to-controller.edit
           cmake/framework-edits/vst3-host-value-nan-to-parameter.edit
-          cmake/framework-edits/vst3-no-list-of-one-program.edit)
+          cmake/framework-edits/vst3-no-list-of-one-program.edit
+          cmake/framework-edits/vst3-text-to-value-not-a-number.edit
+          cmake/framework-edits/vst3-blocks-longer-than-announced.edit)
 
 # The X11 window system, in the Linux module and every Linux program with windows.
 if(NOT WIN32)

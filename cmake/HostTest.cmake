@@ -45,6 +45,7 @@ target_sources(KorvelHostRobustness PRIVATE
     tests/host/HostRobustnessTest.cpp
     tests/host/PrivateDataLengthChecks.cpp
     tests/host/HostValueChecks.cpp
+    tests/host/HostBlockChecks.cpp
     ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/funknown.cpp
     ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/coreiids.cpp
     ${KORVEL_VST3_SDK_DIR}/public.sdk/source/vst/vstinitiids.cpp)
@@ -57,7 +58,8 @@ target_link_libraries(KorvelHostRobustness PRIVATE
     $<$<PLATFORM_ID:Windows>:ole32>)
 korvel_strict_warnings(tests/host/HostRobustnessTest.cpp
                        tests/host/PrivateDataLengthChecks.cpp
-                       tests/host/HostValueChecks.cpp)
+                       tests/host/HostValueChecks.cpp
+                       tests/host/HostBlockChecks.cpp)
 
 if(NOT CMAKE_CROSSCOMPILING)
     korvel_add_bundle_test(HostLoadsVst3Bundle KorvelHostTest)

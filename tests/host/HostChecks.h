@@ -41,4 +41,15 @@ void checkPrivateDataLengths (Vst3Host::Session& session, juce::int64 seed);
     framework's bypass, two switches and a continuous parameter: what each holds, and what
     the processor does with it. In HostValueChecks.cpp. */
 void checkHostValuesInProcess (Vst3Host::Session& session);
+
+/** Blocks longer than the host announced, processed by one instance, against the same
+    signal in announced blocks by another. In HostBlockChecks.cpp. */
+void checkBlocksLongerThanAnnounced (Steinberg::IPluginFactory& factory);
+
+/** The host's bypass switched on and off: the fades at both ends. In HostBlockChecks.cpp. */
+void checkHostBypassFades (Steinberg::IPluginFactory& factory);
+
+/** Texts typed into a host's parameter fields that read as no number, or as an infinite
+    one: any value the controller gives for them is normalised. In HostBlockChecks.cpp. */
+void checkTypedTextsThatAreNoNumber (Vst3Host::Session& session);
 } // namespace HostChecks

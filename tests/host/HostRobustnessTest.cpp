@@ -4,6 +4,8 @@
 // audio stays finite, and a clean saved state still restores exactly. Near the boundary
 // of a valid private-data length and for values a host sends outside 0..1, it also checks
 // what each parameter holds afterwards (PrivateDataLengthChecks.cpp, HostValueChecks.cpp).
+// Blocks longer than announced, the host's bypass fades and typed texts that read as no
+// number are in HostBlockChecks.cpp.
 // Usage: KorvelHostRobustness <bundle folder, or on Windows the DLL inside it> [seed]
 // Every case prints its seed and name first, so a crash names its input.
 
@@ -295,9 +297,12 @@ int main (int argc, char* argv[])
             checkBadValues (session, clean);
             HostChecks::checkHostValuesInProcess (session);
             checkCleanRestore (session, clean, cleanValues, "bad values");
+            HostChecks::checkTypedTextsThatAreNoNumber (session);
         }
 
         session.close();
+        HostChecks::checkBlocksLongerThanAnnounced (*factory);
+        HostChecks::checkHostBypassFades (*factory);
     }
 
     return PlainChecks::finish ("host robustness");

@@ -30,9 +30,10 @@ public:
     static constexpr double sampleRate = 48000.0;
     static constexpr int numChannels = 2;
 
-    /** Creates, initialises, connects and activates both halves; false with `error` set
-        when any step fails. */
-    bool open (IPluginFactory& factory, std::string& error)
+    /** Creates, initialises, connects and activates both halves, announcing blocks of at
+        most `announcedMaxBlock` samples (never more than `maxBlockSize` are processed);
+        false with `error` set when any step fails. */
+    bool open (IPluginFactory& factory, std::string& error, int announcedMaxBlock = maxBlockSize)
     {
         const auto componentClass = findClass (factory, kVstAudioEffectClass);
 
@@ -72,7 +73,7 @@ public:
         if (processor->setBusArrangements (&stereo, 1, &stereo, 1) != kResultTrue)
             return fail (error, "stereo in and out refused");
 
-        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, maxBlockSize, sampleRate };
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, announcedMaxBlock, sampleRate };
 
         if (processor->setupProcessing (setup) != kResultOk)
             return fail (error, "setupProcessing failed");
@@ -211,6 +212,10 @@ public:
 
         return true;
     }
+
+    /** The last processed block's output and input on a channel. */
+    const float* output (int channel) const { return outputs[channel].data(); }
+    const float* input (int channel) const { return inputs[channel].data(); }
 
     /** The largest difference between the last processed block's output and its input,
         over both channels: 0 where the block came through untouched. */
