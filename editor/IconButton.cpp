@@ -142,8 +142,9 @@ IconButton::TextLayout IconButton::layoutText (const juce::Font& font) const
     layout.arrowLeft = juce::jmin (static_cast<float> (layout.x) + labelWidth, static_cast<float> (layout.right));
 
     // Centring a caption wider than the content band would push its start out of the
-    // button; it starts at the band's edge instead and the name gives up its end. The
-    // modified mark and the gap before the arrow stay.
+    // button; it starts at the band's edge instead. A caption that fits from there is
+    // drawn whole; otherwise the name gives up its end, and the modified mark and the gap
+    // before the arrow stay.
     const auto bandLeft = 0.5f + innerWidth * contentBandInset;
 
     if (tx >= bandLeft)
@@ -155,9 +156,16 @@ IconButton::TextLayout IconButton::layoutText (const juce::Font& font) const
     const auto name = trimmed.dropLastCharacters (mark.length());
     const auto gapWidth = font.getStringWidthFloat (gap);
 
-    layout.elided = true;
     layout.x = static_cast<int> (std::round (bandLeft));
     const auto available = static_cast<float> (layout.right - layout.x) - gapWidth;
+
+    if (font.getStringWidthFloat (trimmed) <= available)
+    {
+        layout.arrowLeft = juce::jmin (static_cast<float> (layout.x) + labelWidth, static_cast<float> (layout.right));
+        return layout;
+    }
+
+    layout.elided = true;
 
     auto shown = name;
     while (shown.isNotEmpty() && font.getStringWidthFloat (shown + ellipsis + mark) > available)

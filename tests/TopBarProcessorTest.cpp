@@ -339,7 +339,7 @@ TEST_F (TopBarWithProcessor, ShortenedPresetNameKeepsTheModifiedMarkAndTheArrowA
                              { MenuBar::scale100, 227, 41, "bar-modified-preset-100.png" },
                              { MenuBar::scale150, 306, 55, nullptr } };
 
-    enum class Expect { whole, shortened, either };
+    enum class Expect { whole, shortened };
     struct NameCase
     {
         juce::String name;
@@ -363,18 +363,22 @@ TEST_F (TopBarWithProcessor, ShortenedPresetNameKeepsTheModifiedMarkAndTheArrowA
         const auto arrowWidth = font.getHeight() * 0.5f; // the arrow's box, as the button draws it
         const auto width = [&] (const juce::String& name) { return font.getStringWidthFloat (name); };
 
-        // A caption and its arrow may fill the middle 80 % of the button before the name is
-        // shortened: find the longest modified start of the long name that fits exactly.
-        const auto contentBand = 0.8f * static_cast<float> (button.getWidth() - 1);
+        // A caption is centred in the middle 80 % of the button. One too wide for that starts
+        // at the band's left edge and may run up to its gap and the arrow, 6 px from the
+        // button's right edge; only a name too wide even for that is shortened. Find the
+        // longest modified start of the long name that fits exactly.
+        const auto bandLeft = std::round (0.5f + 0.1f * static_cast<float> (button.getWidth() - 1));
+        const auto room = static_cast<float> (button.getWidth() - 6) - std::ceil (arrowWidth) - bandLeft - width ("  ");
+        const auto fitsWhole = [&] (const juce::String& displayName) { return width (displayName) <= room; };
         juce::String exactFit;
-        while (exactFit.length() < longName.length()
-               && width (oneLetterLonger (longName, exactFit) + " *  ") + arrowWidth <= contentBand)
+        while (exactFit.length() < longName.length() && fitsWhole (oneLetterLonger (longName, exactFit) + " *"))
             exactFit = oneLetterLonger (longName, exactFit);
         ASSERT_TRUE (exactFit.isNotEmpty() && exactFit != longName);
 
         std::vector<NameCase> cases;
         for (const auto& name : factoryNames)
-            cases.push_back ({ name, true, Expect::either });
+            for (const bool modified : { true, false })
+                cases.push_back ({ name, modified, fitsWhole (name + (modified ? " *" : "")) ? Expect::whole : Expect::shortened });
         cases.push_back ({ "A", true, Expect::whole }); // the mark with a single letter beside it
         cases.push_back ({ exactFit, true, Expect::whole });
         cases.push_back ({ oneLetterLonger (longName, exactFit), true, Expect::shortened });
@@ -430,7 +434,7 @@ TEST_F (TopBarWithProcessor, ShortenedPresetNameKeepsTheModifiedMarkAndTheArrowA
             EXPECT_GE (static_cast<float> (arrow.getStart() - runs[runs.size() - 2].getEnd()), std::floor (blank))
                 << "the arrow keeps its gap";
 
-            if (size.snapshot != nullptr && c.name == widestFactoryName)
+            if (size.snapshot != nullptr && c.name == widestFactoryName && c.modified)
                 writeSnapshot (bar().createComponentSnapshot (bar().getLocalBounds()), size.snapshot);
         }
     }
