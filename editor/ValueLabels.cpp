@@ -35,12 +35,22 @@ void fitEditorFontToLabel (juce::TextEditor& editor, const juce::Label& label)
     font.setHeight (juce::jmin (font.getHeight(), available));
     editor.applyFontToAllText (font);
 }
+
+/** The label's text editor. The label opens it on the first click of a double-click, so
+    the second click lands in it, where the framework's editor would select only the word
+    under the pointer: typing then replaced the unit or the number alone ("8.00 12000").
+    A double-click selects the whole value instead, as the editor showed it. */
+class ValueTextEditor : public juce::TextEditor
+{
+public:
+    void mouseDoubleClick (const juce::MouseEvent&) override { selectAll(); }
+};
 } // namespace
 
 //==============================================================================
 juce::TextEditor* VYKGUI::EditableValueLabel::createEditorComponent()
 {
-    auto* textEditor = new juce::TextEditor();
+    auto* textEditor = new ValueTextEditor();
     textEditor->setJustification (juce::Justification::centred);
     return textEditor;
 }

@@ -13,6 +13,9 @@ namespace SyntheticInput
 bool moveTo (int screenX, int screenY);
 bool moveAndClick (int screenX, int screenY);
 
+/** Two clicks in quick succession at one place, as a user's double-click. */
+bool moveAndDoubleClick (int screenX, int screenY);
+
 /** Types printable ASCII text (letters, digits, blank and common punctuation). */
 bool typeText (const std::string& text);
 

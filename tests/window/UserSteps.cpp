@@ -13,7 +13,7 @@ namespace
 {
 using PlainChecks::check;
 
-enum Knob { bits, rate, jitter, alias, drive };
+enum Knob { bits, rate, jitter, alias, drive, noise, mix, output };
 
 using WindowGetter = std::function<juce::Component*()>;
 
@@ -173,10 +173,23 @@ std::vector<Step> typeNameAndConfirm (const juce::String& title, const juce::Str
     appeared, and on a busy desktop the focus can arrive in steps), it first clicks an
     inert spot of the panel to focus the window: a text editor opened before then gets
     no keys. */
-Step openValueEditor (const juce::String& name, juce::Component& window, juce::Component& inertSpot, juce::Label& label)
+/** Where a double-click on the label's last word (its unit) lands: the text is centred. */
+juce::Point<int> lastWordOf (juce::Label& label)
+{
+    const auto text = label.getText();
+    const auto lastWord = text.fromLastOccurrenceOf (" ", false, false);
+    const auto font = label.getFont();
+    const auto centre = label.getScreenBounds().getCentre();
+    const auto offset = (font.getStringWidthFloat (text) - font.getStringWidthFloat (lastWord)) * 0.5f;
+    return centre.translated (juce::roundToInt (offset), 0);
+}
+
+Step openValueEditor (const juce::String& name, juce::Component& window, juce::Component& inertSpot, juce::Label& label,
+                      bool doubleClickOnUnit)
 {
     auto lastClick = std::make_shared<juce::uint32> (0);
-    return { "open the " + name + " label's editor with the focus", [name, &window, &inertSpot, &label, lastClick]
+    const auto how = juce::String (doubleClickOnUnit ? " by a double-click on its unit" : "");
+    return { "open the " + name + " label's editor" + how + " with the focus", [name, &window, &inertSpot, &label, lastClick, doubleClickOnUnit]
              {
                  const bool windowHasKeyboard = keyboardIsIn (&window);
                  auto* textEditor = label.getCurrentTextEditor();
@@ -188,6 +201,14 @@ Step openValueEditor (const juce::String& name, juce::Component& window, juce::C
                      return false;
 
                  *lastClick = now;
+
+                 if (windowHasKeyboard && doubleClickOnUnit)
+                 {
+                     const auto at = lastWordOf (label);
+                     sent (SyntheticInput::moveAndDoubleClick (at.x, at.y), "double-clicking the " + name + " label's unit");
+                     return false;
+                 }
+
                  const auto at = windowHasKeyboard ? label.getScreenBounds().getCentre()
                                                    : inertSpot.getScreenBounds().getCentre().withY (inertSpot.getScreenY() + 20);
                  sent (SyntheticInput::moveAndClick (at.x, at.y), windowHasKeyboard ? "clicking the " + name + " label" : juce::String ("clicking into the window"));
@@ -364,6 +385,7 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         Close close;
         float expected;     // the typed value; for Escape the value before
         juce::String shown; // the label's text afterwards
+        bool doubleClick = false; // opened as the tooltip says, by a double-click, here on the unit
     };
 
     auto& panel = editor.getMainPanel();
@@ -372,6 +394,10 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         { jitter, ParameterIds::jitter, "25", Close::keypadEnter, 25.0f, "25 %" },
         { alias, ParameterIds::alias, "40", Close::clickElsewhere, 40.0f, "40 %" },
         { drive, ParameterIds::drive, "12", Close::escapeKey, processor.getParameterValue (ParameterIds::drive), panel.getValueLabel (drive).getText() },
+        // The double-click's second click lands in the editor the first one opened; the
+        // whole value stays selected, so the typed value replaces it, not just the unit.
+        { rate, ParameterIds::rate, "12000", Close::returnKey, 12000.0f, "12.0 kHz", true },
+        { output, ParameterIds::output, "-6", Close::returnKey, -6.0f, "-6.0 dB", true },
     };
 
     const WindowGetter window = [&editor] { return &editor; };
@@ -382,7 +408,7 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
         auto* label = &panel.getValueLabel (c.knob);
         const juce::String name (c.parameterId);
 
-        steps.push_back (openValueEditor (name, editor, panel, *label));
+        steps.push_back (openValueEditor (name, editor, panel, *label, c.doubleClick));
         steps.push_back (type (c.typed, window));
         steps.push_back (waitFor ("the typed text in the " + name + " editor", [label, typed = juce::String (c.typed), seen = std::make_shared<juce::String>()]
         {
@@ -390,7 +416,11 @@ std::vector<Step> typeIntoValueLabels (VYKAudioProcessorEditor& editor, VYKAudio
             const auto text = textEditor != nullptr ? textEditor->getText().quoted() : juce::String ("no text editor");
             if (text != *seen)
                 note ("the label shows " + (*seen = text));
-            return textEditor != nullptr && textEditor->getText() == typed;
+            if (textEditor == nullptr || ! textEditor->getText().endsWith (typed))
+                return false;
+
+            check (textEditor->getText() == typed, "the typed text replaced the whole value: the field reads " + text);
+            return true;
         }));
 
         switch (c.close)

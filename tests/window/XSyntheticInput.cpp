@@ -151,6 +151,21 @@ bool moveAndClick (int screenX, int screenY)
     return true;
 }
 
+bool moveAndDoubleClick (int screenX, int screenY)
+{
+    if (! moveTo (screenX, screenY))
+        return false;
+
+    for (int click = 0; click < 2; ++click)
+    {
+        XTestFakeButtonEvent (display(), Button1, True, CurrentTime);
+        XTestFakeButtonEvent (display(), Button1, False, CurrentTime);
+    }
+
+    XSync (display(), False);
+    return true;
+}
+
 bool typeText (const std::string& text)
 {
     if (! ready())

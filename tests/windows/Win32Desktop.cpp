@@ -191,6 +191,8 @@ bool moveTo (int screenX, int screenY) { return ::moveTo ({ screenX, screenY });
 
 bool moveAndClick (int screenX, int screenY) { return click ({ screenX, screenY }); }
 
+bool moveAndDoubleClick (int screenX, int screenY) { return click ({ screenX, screenY }) && click ({ screenX, screenY }); }
+
 bool typeText (const std::string& text) { return type (juce::String (text)); }
 
 bool pressKey (const std::string& keyName)
