@@ -109,6 +109,15 @@ private:
     juce::AlertWindow* createDialog (const juce::String& title, const juce::String& message,
                                      juce::MessageBoxIconType iconType);
     juce::AlertWindow* adoptDialog (std::unique_ptr<juce::AlertWindow> window);
+    /** The component a dialog is placed over and cut to: the editor, or else the bar's
+        top-level window. */
+    juce::Component& dialogArea();
+    /** The message a dialog shows about presets, from `textWith`, which writes each name
+        shortened to at most the given number of characters. Names stay whole unless the
+        dialog's own layout of the text would be wider than the area it is cut to, which
+        would lose the end of every line; then they are shortened as little as needed. */
+    juce::String fitNamesToDialogArea (const juce::String& title, juce::MessageBoxIconType iconType,
+                                       const std::function<juce::String (int longestName)>& textWith);
     void launchDialog (juce::AlertWindow& dialog, std::function<void (int)> onResult);
     /** Shows a menu and remembers its window, so the bar can close it if it goes first. */
     void showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void (int)> onResult);

@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <limits>
 #include <set>
 
 namespace
@@ -16,14 +17,26 @@ const juce::String lastResortSuffix ("_New");
 const juce::String backupSuffix ("__backup");
 constexpr int maxNumericSuffix = 9999;
 
-juce::String quoted (const juce::String& name)
+constexpr int wholeName = std::numeric_limits<int>::max();
+
+/** A name in quotes, cut to its first `longest` characters and "..." when longer. */
+juce::String quoted (const juce::String& name, int longest = wholeName)
 {
-    return "\"" + name + "\"";
+    const auto shown = name.length() <= longest ? name : name.substring (0, longest).trimEnd() + "...";
+    return "\"" + shown + "\"";
 }
 
-juce::String renamedText (const juce::String& oldName, const juce::String& newName)
+std::function<juce::String (int)> presetText (const juce::String& before, const juce::String& name, const juce::String& after)
 {
-    return "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".";
+    return [before, name, after] (int longest) { return before + quoted (name, longest) + after; };
+}
+
+std::function<juce::String (int)> renamedText (const juce::String& oldName, const juce::String& newName)
+{
+    return [oldName, newName] (int longest)
+    {
+        return "Preset " + quoted (oldName, longest) + " was renamed to " + quoted (newName, longest) + ".";
+    };
 }
 
 /** An alert window that ends its own modal state after a delay. The timer lives and dies
@@ -96,18 +109,54 @@ void MenuBar::launchDialog (juce::AlertWindow& dialog, std::function<void (int)>
     }
 }
 
+juce::Component& MenuBar::dialogArea()
+{
+    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return *editor;
+
+    return *getTopLevelComponent();
+}
+
 void MenuBar::placeDialogInEditor (juce::AlertWindow& dialog)
 {
-    juce::Component* target = findParentComponentOfClass<juce::AudioProcessorEditor>();
-    if (target == nullptr)
-        target = getTopLevelComponent();
-
-    const auto area = target->getScreenBounds();
+    auto& target = dialogArea();
+    const auto area = target.getScreenBounds();
     const auto w = juce::jmin (dialog.getWidth(), area.getWidth());
     const auto h = juce::jmin (juce::jmax (dialog.getHeight(), minDialogHeight), area.getHeight());
 
     dialog.setBounds (dialog.getX(), dialog.getY(), w, h);
-    dialog.centreAroundComponent (target, w, h);
+    dialog.centreAroundComponent (&target, w, h);
+}
+
+juce::String MenuBar::fitNamesToDialogArea (const juce::String& title, juce::MessageBoxIconType iconType,
+                                            const std::function<juce::String (int longestName)>& textWith)
+{
+    // A window laid out as the dialog will be, but never shown: its width is what its text
+    // needs (the framework's own rule, which places no limit below 70 % of the screen).
+    const auto room = dialogArea().getWidth();
+    const auto fits = [&] (int longestName)
+    {
+        juce::AlertWindow probe (title, textWith (longestName), iconType, nullptr);
+        probe.setLookAndFeel (&dialogLookAndFeel);
+        const bool result = probe.getWidth() <= room;
+        probe.setLookAndFeel (nullptr);
+        return result;
+    };
+
+    const auto whole = textWith (wholeName);
+    if (fits (wholeName))
+        return whole;
+
+    // The longest cut that fits, by halving: a shorter name never widens the text.
+    int fitting = 1;
+    int tooLong = whole.length();
+    while (tooLong - fitting > 1)
+    {
+        const auto middle = fitting + (tooLong - fitting) / 2;
+        (fits (middle) ? fitting : tooLong) = middle;
+    }
+
+    return textWith (fitting);
 }
 
 void MenuBar::showSuccessMessage (const juce::String& title, const juce::String& message)
@@ -119,9 +168,12 @@ void MenuBar::showSuccessMessage (const juce::String& title, const juce::String&
 
 void MenuBar::showOverwriteQuestion (const juce::String& existingName, std::function<void (int)> onResult)
 {
-    auto* dialog = createDialog ("Overwrite Preset?",
-                                 "A preset named " + quoted (existingName) + " already exists.\nDo you want to overwrite it?",
-                                 juce::MessageBoxIconType::WarningIcon);
+    const juce::String title ("Overwrite Preset?");
+    const auto icon = juce::MessageBoxIconType::WarningIcon;
+    auto* dialog = createDialog (title,
+                                 fitNamesToDialogArea (title, icon, presetText ("A preset named ", existingName,
+                                                                               " already exists.\nDo you want to overwrite it?")),
+                                 icon);
     dialog->addButton ("Overwrite", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     launchDialog (*dialog, std::move (onResult));
@@ -173,7 +225,8 @@ bool MenuBar::savePreset (const juce::String& name)
         return false;
 
     updatePresetButtonLabel();
-    showSuccessMessage ("Success", "Preset " + quoted (trimmed) + " has been saved.");
+    showSuccessMessage ("Success", fitNamesToDialogArea ("Success", juce::MessageBoxIconType::NoIcon,
+                                                         presetText ("Preset ", trimmed, " has been saved.")));
     return true;
 }
 
@@ -182,7 +235,8 @@ void MenuBar::finishSave (const juce::String& name)
     if (presettableProcessor->saveUserPreset (name))
     {
         updatePresetButtonLabel();
-        showSuccessMessage ("Success", "Preset " + quoted (name) + " has been saved.");
+        showSuccessMessage ("Success", fitNamesToDialogArea ("Success", juce::MessageBoxIconType::NoIcon,
+                                                             presetText ("Preset ", name, " has been saved.")));
     }
 }
 
@@ -192,8 +246,11 @@ void MenuBar::showDeletePresetDialog (const juce::String& presetName)
     if (presettableProcessor == nullptr)
         return;
 
-    auto* dialog = createDialog ("Delete Preset?", "Are you sure you want to delete " + quoted (presetName) + "?",
-                                 juce::MessageBoxIconType::WarningIcon);
+    const juce::String title ("Delete Preset?");
+    const auto icon = juce::MessageBoxIconType::WarningIcon;
+    auto* dialog = createDialog (title,
+                                 fitNamesToDialogArea (title, icon, presetText ("Are you sure you want to delete ", presetName, "?")),
+                                 icon);
     dialog->addButton ("Delete", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
@@ -205,7 +262,8 @@ void MenuBar::showDeletePresetDialog (const juce::String& presetName)
         if (bar->presettableProcessor->deleteUserPreset (presetName))
         {
             bar->updatePresetButtonLabel();
-            bar->showSuccessMessage ("Success", "Preset " + quoted (presetName) + " has been deleted.");
+            bar->showSuccessMessage ("Success", bar->fitNamesToDialogArea ("Success", juce::MessageBoxIconType::NoIcon,
+                                                                           presetText ("Preset ", presetName, " has been deleted.")));
         }
     });
 }
@@ -256,7 +314,7 @@ void MenuBar::renamePreset (const juce::String& oldName, const juce::String& new
     if (presettableProcessor->renameUserPreset (from, to))
     {
         updatePresetButtonLabel();
-        showSuccessMessage ("Success", renamedText (from, to));
+        showSuccessMessage ("Success", fitNamesToDialogArea ("Success", juce::MessageBoxIconType::NoIcon, renamedText (from, to)));
     }
 }
 
@@ -275,7 +333,8 @@ void MenuBar::renameOverwriting (const juce::String& oldName, const juce::String
     {
         processor.deleteUserPreset (backup);
         updatePresetButtonLabel();
-        showSuccessMessage ("Success", renamedText (oldName, newName));
+        showSuccessMessage ("Success", fitNamesToDialogArea ("Success", juce::MessageBoxIconType::NoIcon,
+                                                             renamedText (oldName, newName)));
     }
     else
     {

@@ -508,3 +508,64 @@ TEST_F (PresetDialogsTest, ClosingTheEditorDuringTheOverwriteQuestion)
     EXPECT_TRUE (processor.calls.isEmpty());
     EXPECT_EQ (fileNames().joinIntoString (","), "A,B");
 }
+
+TEST_F (PresetDialogsTest, LongNamesAreShortenedSoTheTextFitsTheEditor)
+{
+    // A dialog is cut to the editor's width, and a text laid out wider than that would
+    // lose the end of every line. The dialog's own layout of the message it shows must
+    // fit the editor: names are shortened from their ends when, and only as far as, needed.
+    const juce::String shortName ("Warm Tape Bass");
+    const juce::String words ("Very Long Preset Name For The Big Ambient Pad Session In Studio B Twenty Twenty Four Final Mix Take");
+    const auto oneWord = juce::String::repeatedString ("W", 120);
+
+    struct Kind
+    {
+        const char* title;
+        const char* closeWith;
+        std::function<void (MenuBar&, FakePresettableProcessor&, const juce::String&)> open;
+    };
+    const Kind kinds[] {
+        { "Delete Preset?", "Cancel", [] (MenuBar& b, FakePresettableProcessor&, const juce::String& name) { b.showDeletePresetDialog (name); } },
+        { "Overwrite Preset?", "Cancel", [] (MenuBar& b, FakePresettableProcessor& p, const juce::String& name) { p.addFile (name); b.savePreset (name); } },
+        { "Success", "OK", [] (MenuBar& b, FakePresettableProcessor&, const juce::String& name) { b.savePreset (name); } },
+        { "Success", "OK", [] (MenuBar& b, FakePresettableProcessor& p, const juce::String& name) { p.addFile (name); b.renamePreset (name, name + " 2"); } },
+    };
+
+    for (const int editorWidth : { 500, 1276 })
+        for (const auto& name : { shortName, words, oneWord })
+            for (const auto& kind : kinds)
+            {
+                SCOPED_TRACE (juce::String (kind.title) + " at " + juce::String (editorWidth) + " for " + juce::String (name.length()) + " characters");
+                editorStandIn.setSize (editorWidth, 800);
+                processor.files.clear();
+                kind.open (*bar, processor, name);
+                auto& shown = dialog (kind.title);
+                const auto message = readDialog (shown).message;
+
+                juce::AlertWindow natural (kind.title, message, shown.getAlertType(), nullptr);
+                natural.setLookAndFeel (&MenuBarTestAccess::dialogLookAndFeel (*bar));
+                EXPECT_LE (natural.getWidth(), editorWidth) << "the text is laid out wider than the editor: " << message;
+                EXPECT_EQ (shown.getWidth(), natural.getWidth()) << "the dialog is not cut";
+                natural.setLookAndFeel (nullptr);
+
+                // Every quoted name is the name, or its start followed by "...".
+                juce::StringArray quotedNames;
+                quotedNames.addTokens (message, "\"", {});
+                for (int i = 1; i < quotedNames.size(); i += 2)
+                {
+                    const auto& inQuotes = quotedNames[i];
+                    const bool whole = inQuotes == name || inQuotes == name + " 2";
+                    EXPECT_TRUE (whole || (inQuotes.endsWith ("...") && inQuotes.length() > 3 && name.startsWith (inQuotes.dropLastCharacters (3))))
+                        << inQuotes;
+                    if (name == shortName || (name == words && editorWidth > 1000))
+                    {
+                        EXPECT_TRUE (whole) << "a name that fits is not shortened: " << inQuotes;
+                    }
+                }
+
+                if (editorWidth == 500 && name == words && juce::String (kind.title) == "Delete Preset?")
+                    writeSnapshot (shown.createComponentSnapshot (shown.getLocalBounds()), "delete-question-long-name-50.png");
+
+                click (shown, kind.closeWith);
+            }
+}
