@@ -118,6 +118,11 @@ private:
         would lose the end of every line; then they are shortened as little as needed. */
     juce::String fitNamesToDialogArea (const juce::String& title, juce::MessageBoxIconType iconType,
                                        const std::function<juce::String (int longestName)>& textWith);
+    /** A warning question about presets, its names fitted as fitNamesToDialogArea does. */
+    juce::AlertWindow* createPresetQuestion (const juce::String& title,
+                                             const std::function<juce::String (int longestName)>& textWith);
+    /** The "Success" message about presets, its names fitted as fitNamesToDialogArea does. */
+    void showPresetSuccess (const std::function<juce::String (int longestName)>& textWith);
     void launchDialog (juce::AlertWindow& dialog, std::function<void (int)> onResult);
     /** Shows a menu and remembers its window, so the bar can close it if it goes first. */
     void showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void (int)> onResult);

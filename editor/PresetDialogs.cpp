@@ -166,14 +166,23 @@ void MenuBar::showSuccessMessage (const juce::String& title, const juce::String&
     launchDialog (*dialog, nullptr);
 }
 
+juce::AlertWindow* MenuBar::createPresetQuestion (const juce::String& title,
+                                                  const std::function<juce::String (int longestName)>& textWith)
+{
+    const auto icon = juce::MessageBoxIconType::WarningIcon;
+    return createDialog (title, fitNamesToDialogArea (title, icon, textWith), icon);
+}
+
+void MenuBar::showPresetSuccess (const std::function<juce::String (int longestName)>& textWith)
+{
+    const juce::String title ("Success");
+    showSuccessMessage (title, fitNamesToDialogArea (title, juce::MessageBoxIconType::NoIcon, textWith));
+}
+
 void MenuBar::showOverwriteQuestion (const juce::String& existingName, std::function<void (int)> onResult)
 {
-    const juce::String title ("Overwrite Preset?");
-    const auto icon = juce::MessageBoxIconType::WarningIcon;
-    auto* dialog = createDialog (title,
-                                 fitNamesToDialogArea (title, icon, presetText ("A preset named ", existingName,
-                                                                               " already exists.\nDo you want to overwrite it?")),
-                                 icon);
+    auto* dialog = createPresetQuestion ("Overwrite Preset?",
+                                         presetText ("A preset named ", existingName, " already exists.\nDo you want to overwrite it?"));
     dialog->addButton ("Overwrite", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     launchDialog (*dialog, std::move (onResult));
@@ -225,8 +234,7 @@ bool MenuBar::savePreset (const juce::String& name)
         return false;
 
     updatePresetButtonLabel();
-    showSuccessMessage ("Success", fitNamesToDialogArea ("Success", juce::MessageBoxIconType::NoIcon,
-                                                         presetText ("Preset ", trimmed, " has been saved.")));
+    showPresetSuccess (presetText ("Preset ", trimmed, " has been saved."));
     return true;
 }
 
@@ -235,8 +243,7 @@ void MenuBar::finishSave (const juce::String& name)
     if (presettableProcessor->saveUserPreset (name))
     {
         updatePresetButtonLabel();
-        showSuccessMessage ("Success", fitNamesToDialogArea ("Success", juce::MessageBoxIconType::NoIcon,
-                                                             presetText ("Preset ", name, " has been saved.")));
+        showPresetSuccess (presetText ("Preset ", name, " has been saved."));
     }
 }
 
@@ -246,11 +253,7 @@ void MenuBar::showDeletePresetDialog (const juce::String& presetName)
     if (presettableProcessor == nullptr)
         return;
 
-    const juce::String title ("Delete Preset?");
-    const auto icon = juce::MessageBoxIconType::WarningIcon;
-    auto* dialog = createDialog (title,
-                                 fitNamesToDialogArea (title, icon, presetText ("Are you sure you want to delete ", presetName, "?")),
-                                 icon);
+    auto* dialog = createPresetQuestion ("Delete Preset?", presetText ("Are you sure you want to delete ", presetName, "?"));
     dialog->addButton ("Delete", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
@@ -262,8 +265,7 @@ void MenuBar::showDeletePresetDialog (const juce::String& presetName)
         if (bar->presettableProcessor->deleteUserPreset (presetName))
         {
             bar->updatePresetButtonLabel();
-            bar->showSuccessMessage ("Success", bar->fitNamesToDialogArea ("Success", juce::MessageBoxIconType::NoIcon,
-                                                                           presetText ("Preset ", presetName, " has been deleted.")));
+            bar->showPresetSuccess (presetText ("Preset ", presetName, " has been deleted."));
         }
     });
 }
@@ -314,7 +316,7 @@ void MenuBar::renamePreset (const juce::String& oldName, const juce::String& new
     if (presettableProcessor->renameUserPreset (from, to))
     {
         updatePresetButtonLabel();
-        showSuccessMessage ("Success", fitNamesToDialogArea ("Success", juce::MessageBoxIconType::NoIcon, renamedText (from, to)));
+        showPresetSuccess (renamedText (from, to));
     }
 }
 
@@ -333,8 +335,7 @@ void MenuBar::renameOverwriting (const juce::String& oldName, const juce::String
     {
         processor.deleteUserPreset (backup);
         updatePresetButtonLabel();
-        showSuccessMessage ("Success", fitNamesToDialogArea ("Success", juce::MessageBoxIconType::NoIcon,
-                                                             renamedText (oldName, newName)));
+        showPresetSuccess (renamedText (oldName, newName));
     }
     else
     {

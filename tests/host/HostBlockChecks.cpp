@@ -16,6 +16,7 @@ using PlainChecks::check;
 using HostChecks::announce;
 using HostChecks::indexOf;
 using HostChecks::nameOf;
+using HostChecks::setFromHost;
 using namespace Steinberg;
 
 constexpr int announcedMaxBlock = 64;
@@ -30,13 +31,6 @@ bool openSession (Vst3Host::Session& session, IPluginFactory& factory, int maxBl
     const bool opened = session.open (factory, error, maxBlock);
     check (opened, "plug-in set up for blocks of " + juce::String (maxBlock) + ": " + juce::String (error));
     return opened;
-}
-
-void setFromHost (Vst3Host::Session& session, const char* title, double value)
-{
-    const auto id = session.parameters[static_cast<size_t> (indexOf (session, title))].id;
-    session.controller->setParamNormalized (id, value);
-    session.inputChanges.add (id, value);
 }
 
 void toTChars (const juce::String& text, Vst::String128 out)
@@ -100,10 +94,10 @@ void checkHostBypassFades (IPluginFactory& factory)
     if (! openSession (session, factory, Vst3Host::Session::maxBlockSize))
         return;
 
-    setFromHost (session, "Bits", 0.0); // the fewest bits: the chain audibly changes a sine
+    setFromHost (session, indexOf (session, "Bits"), 0.0); // the fewest bits: the chain audibly changes a sine
     session.process (fadeBlockSamples);
 
-    setFromHost (session, "Bypass", 1.0);
+    setFromHost (session, indexOf (session, "Bypass"), 1.0);
     session.process (fadeBlockSamples);
     const auto difference = [&session] (int i) { return std::abs (session.output (0)[i] - session.input (0)[i]); };
     float largestAfterFade = 0.0f;
@@ -115,7 +109,7 @@ void checkHostBypassFades (IPluginFactory& factory)
     check (largestAfterFade == 0.0f, "bypass on reaches the untouched input after the fade, "
                                          + juce::String (largestAfterFade) + " from it");
 
-    setFromHost (session, "Bypass", 0.0);
+    setFromHost (session, indexOf (session, "Bypass"), 0.0);
     session.process (fadeBlockSamples);
     check (difference (0) < 0.01f, "bypass off starts at the input, " + juce::String (difference (0)) + " from it");
     check (session.lastBlockDeviation() > 0.05f, "bypass off fades into the processed sound");
@@ -145,7 +139,7 @@ void checkTypedTextsThatAreNoNumber (Vst3Host::Session& session)
     Vst::ParamValue value = -1.0;
     check (session.controller->getParamValueByString (rate.id, typed, value) == kResultTrue, "Rate reads \"12000\"");
     session.controller->getParamStringByValue (rate.id, value, shown);
-    check (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (shown))) == "12000",
+    check (HostChecks::fromTChars (shown) == "12000",
            "Rate shows the typed 12000 as \"12000\"");
 }
 } // namespace HostChecks

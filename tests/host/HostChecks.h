@@ -17,10 +17,13 @@ inline void announce (const juce::String& what, juce::int64 seed)
     std::cout << "case " << what << " seed " << seed << std::endl;
 }
 
-inline juce::String nameOf (const Steinberg::Vst::ParameterInfo& info)
+/** A VST3 text (UTF-16, zero-terminated) as a string. */
+inline juce::String fromTChars (const Steinberg::Vst::TChar* text)
 {
-    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title)));
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
 }
+
+inline juce::String nameOf (const Steinberg::Vst::ParameterInfo& info) { return fromTChars (info.title); }
 
 /** The index of the parameter with this title in the session's list, or -1. */
 inline int indexOf (const Vst3Host::Session& session, const juce::String& title)
@@ -30,6 +33,14 @@ inline int indexOf (const Vst3Host::Session& session, const juce::String& title)
             return static_cast<int> (i);
 
     return -1;
+}
+
+/** Sets a parameter as a host does, through the controller and the next block. */
+inline void setFromHost (Vst3Host::Session& session, int index, double value)
+{
+    const auto id = session.parameters[static_cast<size_t> (index)].id;
+    session.controller->setParamNormalized (id, value);
+    session.inputChanges.add (id, value);
 }
 
 /** Saved blocks whose private-data length is at, or a few bytes past, the longest that

@@ -15,6 +15,7 @@ namespace
 using PlainChecks::check;
 using HostChecks::announce;
 using HostChecks::indexOf;
+using HostChecks::setFromHost;
 
 constexpr double valueTolerance = 1.0e-5;
 
@@ -65,14 +66,6 @@ const Target targets[] {
 // Each case starts from a chain that audibly changes its input: not bypassed, on, fully
 // wet and at its fewest bits.
 const std::pair<const char*, double> audibleChain[] { { "Bypass", 0.0 }, { "Power", 1.0 }, { "Mix", 1.0 }, { "Bits", 0.0 } };
-
-/** Sets a parameter as a host does, through the controller and the next block. */
-void setFromHost (Vst3Host::Session& session, int index, double value)
-{
-    const auto id = session.parameters[static_cast<size_t> (index)].id;
-    session.controller->setParamNormalized (id, value);
-    session.inputChanges.add (id, value);
-}
 
 void runValueCase (Vst3Host::Session& session, const Target& target, int index, const SentValue& value)
 {
