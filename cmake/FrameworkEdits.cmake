@@ -196,5 +196,6 @@ if(NOT WIN32)
         EDITS cmake/framework-edits/x11-queued-events-timer-include.edit
               cmake/framework-edits/x11-queued-events-timer.edit
               cmake/framework-edits/x11-queued-events-timer-create.edit
-              cmake/framework-edits/x11-queued-events-timer-delete.edit)
+              cmake/framework-edits/x11-queued-events-timer-delete.edit
+              cmake/framework-edits/x11-focus-in-keeps-focused-component.edit)
 endif()
