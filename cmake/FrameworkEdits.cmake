@@ -185,7 +185,10 @@ korvel_edit_framework_source(
           cmake/framework-edits/vst3-host-value-nan-to-parameter.edit
           cmake/framework-edits/vst3-no-list-of-one-program.edit
           cmake/framework-edits/vst3-text-to-value-not-a-number.edit
-          cmake/framework-edits/vst3-blocks-longer-than-announced.edit)
+          cmake/framework-edits/vst3-blocks-longer-than-announced.edit
+          cmake/framework-edits/vst3-view-size-until-host-confirms.edit
+          cmake/framework-edits/vst3-view-size-until-host-confirms-getsize.edit
+          cmake/framework-edits/vst3-view-size-until-host-confirms-onsize.edit)
 
 # The X11 window system, in the Linux module and every Linux program with windows.
 if(NOT WIN32)
