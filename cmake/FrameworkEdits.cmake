@@ -188,7 +188,9 @@ korvel_edit_framework_source(
           cmake/framework-edits/vst3-blocks-longer-than-announced.edit
           cmake/framework-edits/vst3-view-size-until-host-confirms.edit
           cmake/framework-edits/vst3-view-size-until-host-confirms-getsize.edit
-          cmake/framework-edits/vst3-view-size-until-host-confirms-onsize.edit)
+          cmake/framework-edits/vst3-view-size-until-host-confirms-onsize.edit
+          cmake/framework-edits/vst3-run-loop-unregister-each-registration.edit
+          cmake/framework-edits/vst3-run-loop-unregister-each-registration-release.edit)
 
 # The X11 window system, in the Linux module and every Linux program with windows.
 if(NOT WIN32)
