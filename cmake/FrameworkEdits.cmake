@@ -202,5 +202,8 @@ if(NOT WIN32)
               cmake/framework-edits/x11-queued-events-timer.edit
               cmake/framework-edits/x11-queued-events-timer-create.edit
               cmake/framework-edits/x11-queued-events-timer-delete.edit
-              cmake/framework-edits/x11-focus-in-keeps-focused-component.edit)
+              cmake/framework-edits/x11-focus-in-keeps-focused-component.edit
+              cmake/framework-edits/x11-plugin-error-handler.edit
+              cmake/framework-edits/x11-plugin-error-handler-install.edit
+              cmake/framework-edits/x11-plugin-error-handler-remove.edit)
 endif()
