@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// Named before Xlib's headers define KeyPress as an event type.
+using FrameworkKeyPress = juce::KeyPress;
+
 // The X headers that the framework's own window-system header expects to have been read;
 // after the test framework's, whose names their macros would clash with.
 #include <X11/Xatom.h>
@@ -22,9 +25,11 @@
 
 namespace
 {
-/** A plain window that counts the clicks it gets and its paints. */
-struct ClickCounter : public juce::Component
+/** A plain window that counts the clicks and key presses it gets, and its paints. */
+struct InputCounter : public juce::Component
 {
+    InputCounter() { setWantsKeyboardFocus (true); }
+
     void paint (juce::Graphics& g) override
     {
         g.fillAll (juce::Colours::darkgrey);
@@ -33,9 +38,28 @@ struct ClickCounter : public juce::Component
 
     void mouseDown (const juce::MouseEvent&) override { ++clicks; }
 
+    bool keyPressed (const FrameworkKeyPress& key) override
+    {
+        if (key.getTextCharacter() == 'k')
+            ++keys;
+
+        return true;
+    }
+
     int clicks = 0;
+    int keys = 0;
     int paints = 0;
 };
+
+/** The window on screen, painted, with nothing left to deliver. */
+void showIdle (InputCounter& window)
+{
+    window.setBounds (100, 100, 240, 120);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return window.isShowing() && window.paints > 0; }));
+    ASSERT_TRUE (MessageLoop::runPostedMessages());
+}
 
 XEvent buttonEvent (int type, ::Window window, ::Window root, juce::Point<int> local, juce::Point<int> onScreen)
 {
@@ -54,6 +78,21 @@ XEvent buttonEvent (int type, ::Window window, ::Window root, juce::Point<int> l
     event.xbutton.same_screen = True;
     return event;
 }
+
+XEvent keyPressEvent (::Window window, ::Window root, KeySym keySym)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    XEvent event {};
+    event.xkey.type = KeyPress;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = root;
+    event.xkey.time = CurrentTime;
+    event.xkey.x = event.xkey.y = 10;
+    event.xkey.keycode = XKeysymToKeycode (display, keySym);
+    event.xkey.same_screen = True;
+    return event;
+}
 } // namespace
 
 // Xlib reads every event waiting on the display connection into its own queue whenever a
@@ -64,12 +103,8 @@ XEvent buttonEvent (int type, ::Window window, ::Window root, juce::Point<int> l
 // the connection to announce it.
 TEST (X11EventQueue, EventsXlibHasAlreadyReadReachTheWindow)
 {
-    ClickCounter window;
-    window.setBounds (100, 100, 240, 120);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return window.isShowing() && window.paints > 0; }));
-    ASSERT_TRUE (MessageLoop::runPostedMessages());
+    InputCounter window;
+    showIdle (window);
 
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     const auto handle = reinterpret_cast<::Window> (window.getPeer()->getNativeHandle());
@@ -86,6 +121,29 @@ TEST (X11EventQueue, EventsXlibHasAlreadyReadReachTheWindow)
     XUnlockDisplay (display);
 
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.clicks == 1; })) << "the click in Xlib's queue was never handled";
+    EXPECT_EQ (XEventsQueued (display, QueuedAlready), 0) << "events left in Xlib's queue";
+
+    window.removeFromDesktop();
+}
+
+// A single event, with nothing behind it in the queue: the last key a user typed.
+TEST (X11EventQueue, ALoneKeyPressXlibHasAlreadyReadReachesTheWindow)
+{
+    InputCounter window;
+    showIdle (window);
+    window.grabKeyboardFocus();
+    ASSERT_TRUE (MessageLoop::runPostedMessages());
+
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const auto handle = reinterpret_cast<::Window> (window.getPeer()->getNativeHandle());
+    auto press = keyPressEvent (handle, DefaultRootWindow (display), XK_k);
+    ASSERT_NE (press.xkey.keycode, 0u) << "no key code for k";
+
+    XLockDisplay (display);
+    XPutBackEvent (display, &press);
+    XUnlockDisplay (display);
+
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.keys == 1; })) << "the key press in Xlib's queue was never handled";
     EXPECT_EQ (XEventsQueued (display, QueuedAlready), 0) << "events left in Xlib's queue";
 
     window.removeFromDesktop();
