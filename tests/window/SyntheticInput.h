@@ -13,6 +13,10 @@ namespace SyntheticInput
 bool moveTo (int screenX, int screenY);
 bool moveAndClick (int screenX, int screenY);
 
+/** Presses the button at one place, moves to another in a few steps and releases it
+    there, as a user drags a knob. */
+bool drag (int fromScreenX, int fromScreenY, int toScreenX, int toScreenY);
+
 /** Two clicks in quick succession at one place, as a user's double-click. */
 bool moveAndDoubleClick (int screenX, int screenY);
 

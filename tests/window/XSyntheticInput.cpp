@@ -151,6 +151,23 @@ bool moveAndClick (int screenX, int screenY)
     return true;
 }
 
+bool drag (int fromScreenX, int fromScreenY, int toScreenX, int toScreenY)
+{
+    if (! moveTo (fromScreenX, fromScreenY))
+        return false;
+
+    constexpr int steps = 8;
+    XTestFakeButtonEvent (display(), Button1, True, CurrentTime);
+
+    for (int step = 1; step <= steps; ++step)
+        XTestFakeMotionEvent (display(), -1, fromScreenX + (toScreenX - fromScreenX) * step / steps,
+                              fromScreenY + (toScreenY - fromScreenY) * step / steps, CurrentTime);
+
+    XTestFakeButtonEvent (display(), Button1, False, CurrentTime);
+    XSync (display(), False);
+    return true;
+}
+
 bool moveAndDoubleClick (int screenX, int screenY)
 {
     if (! moveTo (screenX, screenY))
