@@ -1,6 +1,7 @@
 #include "TopBarTestSupport.h"
 
 #include "editor/VYKAudioProcessorEditor.h"
+#include "helpers/PresetNameCases.h"
 #include "processor/ParameterIds.h"
 #include "processor/VYKAudioProcessor.h"
 
@@ -61,6 +62,39 @@ protected:
             names.add (file.getFileName());
         names.sort (false);
         return names;
+    }
+
+    static juce::StringArray sorted (juce::StringArray names)
+    {
+        names.sort (false);
+        return names;
+    }
+
+    /** Puts a preset file in the folder by hand, as a user copies one in: the current
+        parameters with the given bit depth, under exactly this file name (plus ".xml"). */
+    void writePresetFile (const juce::String& name, float bits)
+    {
+        auto state = processor.parameters.copyState();
+        state.getChildWithProperty ("id", ParameterIds::bits).setProperty ("value", bits, nullptr);
+        presetsFolder.createDirectory();
+        ASSERT_TRUE (presetsFolder.getChildFile (name + ".xml").replaceWithText (state.toXmlString()));
+    }
+
+    enum class MenuAction { load, rename, remove };
+
+    /** Picks an action from the sub-menu of the user preset listed exactly as `listedName`,
+        as the user does: the menu is built as it opens and its result is handed back. */
+    void choose (const juce::String& listedName, MenuAction action)
+    {
+        MenuBar::PresetMenuContents contents;
+        bar().createPresetMenu (contents);
+        const auto index = contents.userNames.indexOf (listedName);
+        ASSERT_GE (index, 0) << listedName.quoted() << " is not listed: " << contents.userNames.joinIntoString ("|");
+
+        const auto id = action == MenuAction::load     ? contents.loadId (index)
+                        : action == MenuAction::rename ? contents.renameId (index)
+                                                       : contents.deleteId (index);
+        MenuBar::handlePresetMenuResult (&bar(), contents, id);
     }
 
     ScopedTestHome home;
@@ -487,3 +521,77 @@ TEST_F (TopBarWithProcessor, NameDialogsFocusTheirFieldAndReturnConfirmsTheTyped
     EXPECT_FALSE (presetsFolder.getChildFile ("Bass.xml").exists()) << "renamed away";
     EXPECT_FALSE (presetsFolder.getChildFile ("MyPreset.xml").exists());
 }
+
+namespace
+{
+class ListedPresetFromTheMenu : public TopBarWithProcessor,
+                                public ::testing::WithParamInterface<ListedNameCase>
+{
+protected:
+    const juce::String chosen { GetParam().chosen };
+    const juce::String sibling { GetParam().sibling };
+    const juce::String siblingFile { sibling + ".xml" };
+};
+} // namespace
+
+TEST_P (ListedPresetFromTheMenu, LoadRenameAndDeleteReachTheChosenFile)
+{
+    writePresetFile (chosen, 3.0f);
+    writePresetFile (sibling, 7.0f);
+
+    choose (chosen, MenuAction::load);
+    EXPECT_EQ (processor.getParameterValue (ParameterIds::bits), 3.0f) << "the chosen file was loaded";
+    EXPECT_EQ (processor.getCurrentPresetName(), chosen);
+    EXPECT_EQ (label(), GetParam().barLabel);
+
+    choose (chosen, MenuAction::rename);
+    auto& rename = dialog ("Rename Preset");
+    EXPECT_EQ (rename.getTextEditorContents ("presetName"), chosen) << "the field shows the name as listed";
+    rename.getTextEditor ("presetName")->setText ("Renamed");
+    click (rename, "Rename");
+    EXPECT_EQ (presetFiles().joinIntoString ("|"), sorted ({ "Renamed.xml", siblingFile }).joinIntoString ("|"));
+    EXPECT_EQ (bitsInFile ("Renamed.xml"), 3.0f) << "the chosen file was renamed";
+    EXPECT_EQ (bitsInFile (siblingFile), 7.0f);
+    EXPECT_EQ (label(), juce::String ("Renamed")) << "the current preset follows its file";
+    auto& renamed = dialog ("Success");
+    EXPECT_EQ (renamed.getDescription(), "Success. Preset \"" + chosen + "\" was renamed to \"Renamed\".");
+    click (renamed, "OK");
+
+    // Copied back in, loaded again and deleted from the menu.
+    writePresetFile (chosen, 3.0f);
+    choose (chosen, MenuAction::load);
+    EXPECT_EQ (label(), GetParam().barLabel);
+    choose (chosen, MenuAction::remove);
+    auto& question = dialog ("Delete Preset?");
+    EXPECT_EQ (question.getDescription(), "Delete Preset?. Are you sure you want to delete \"" + chosen + "\"?");
+    click (question, "Delete");
+    EXPECT_EQ (presetFiles().joinIntoString ("|"), sorted ({ "Renamed.xml", siblingFile }).joinIntoString ("|")) << "the chosen file was deleted";
+    EXPECT_EQ (bitsInFile (siblingFile), 7.0f);
+    EXPECT_EQ (label(), juce::String ("Presets")) << "the deleted preset was the current one";
+    click (dialog ("Success"), "OK");
+}
+
+TEST_P (ListedPresetFromTheMenu, RenameOntoAnotherPresetMovesTheChosenFile)
+{
+    writePresetFile (chosen, 3.0f);
+    writePresetFile (sibling, 7.0f);
+    writePresetFile ("Other", 11.0f);
+
+    choose (chosen, MenuAction::rename);
+    auto& rename = dialog ("Rename Preset");
+    rename.getTextEditor ("presetName")->setText ("Other");
+    click (rename, "Rename");
+    EXPECT_EQ (presetFiles().joinIntoString ("|"), sorted ({ chosen + ".xml", "Other.xml", siblingFile }).joinIntoString ("|"))
+        << "nothing moved before the answer";
+
+    auto& question = dialog ("Overwrite Preset?");
+    EXPECT_EQ (question.getDescription(), "Overwrite Preset?. A preset named \"Other\" already exists.\nDo you want to overwrite it?");
+    click (question, "Overwrite");
+    EXPECT_EQ (presetFiles().joinIntoString ("|"), sorted ({ "Other.xml", siblingFile }).joinIntoString ("|")) << "no backup left behind";
+    EXPECT_EQ (bitsInFile ("Other.xml"), 3.0f) << "the chosen file took the name";
+    EXPECT_EQ (bitsInFile (siblingFile), 7.0f);
+    EXPECT_EQ (dialog ("Success").getDescription(), "Success. Preset \"" + chosen + "\" was renamed to \"Other\".");
+}
+
+INSTANTIATE_TEST_SUITE_P (ListedNames, ListedPresetFromTheMenu, ::testing::ValuesIn (listedNameCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
