@@ -595,3 +595,51 @@ TEST_P (ListedPresetFromTheMenu, RenameOntoAnotherPresetMovesTheChosenFile)
 
 INSTANTIATE_TEST_SUITE_P (ListedNames, ListedPresetFromTheMenu, ::testing::ValuesIn (listedNameCases),
                           [] (const auto& testCase) { return std::string (testCase.param.label); });
+
+TEST_F (TopBarWithProcessor, RenamingTheCurrentPresetKeepsItsModifiedMark)
+{
+    // The values in use differ from the file while the preset is modified; a new name for
+    // the file does not change that, and the bar must keep saying so.
+    struct Case
+    {
+        const char* label;
+        bool modified;
+        bool ontoExistingPreset; // through the Overwrite question
+    };
+    const Case cases[] { { "modified", true, false },
+                         { "unmodified", false, false },
+                         { "modified, onto an existing preset", true, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false, "*"))
+            file.deleteFile();
+
+        if (c.ontoExistingPreset)
+            saveWithBits ("Pad", 6.0f);
+        saveWithBits ("Lead", 4.0f);
+        if (c.modified)
+            processor.setParameterValue (ParameterIds::bits, 9.0f);
+
+        const juce::String mark (c.modified ? " *" : "");
+        MenuBarTestAccess::tick (bar());
+        ASSERT_EQ (label(), "Lead" + mark);
+
+        choose ("Lead", MenuAction::rename);
+        auto& rename = dialog ("Rename Preset");
+        rename.getTextEditor ("presetName")->setText ("Pad");
+        click (rename, "Rename");
+        if (c.ontoExistingPreset)
+            click (dialog ("Overwrite Preset?"), "Overwrite");
+
+        EXPECT_EQ (presetFiles().joinIntoString ("|"), "Pad.xml");
+        EXPECT_EQ (label(), "Pad" + mark) << "at once";
+        MenuBarTestAccess::tick (bar());
+        EXPECT_EQ (label(), "Pad" + mark) << "and at the next tick";
+        EXPECT_EQ (processor.currentPresetModified.load(), c.modified);
+        EXPECT_EQ (bitsInFile ("Pad.xml"), 4.0f) << "the file holds the saved value";
+        EXPECT_EQ (processor.getParameterValue (ParameterIds::bits), c.modified ? 9.0f : 4.0f) << "the edit stays in use";
+        click (dialog ("Success"), "OK");
+    }
+}
