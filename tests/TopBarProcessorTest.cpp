@@ -643,3 +643,85 @@ TEST_F (TopBarWithProcessor, RenamingTheCurrentPresetKeepsItsModifiedMark)
         click (dialog ("Success"), "OK");
     }
 }
+
+namespace
+{
+/** Columns of an item's image, left to right, that hold a nearly opaque pixel: text and
+    the sub-menu arrow are, the highlight's faint fill is not. */
+std::vector<juce::Range<int>> opaqueColumnRuns (const juce::Image& image)
+{
+    constexpr juce::uint8 opaque = 128;
+    std::vector<juce::Range<int>> runs;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        bool inked = false;
+        for (int y = 0; y < image.getHeight() && ! inked; ++y)
+            inked = image.getPixelAt (x, y).getAlpha() > opaque;
+
+        if (! inked)
+            continue;
+        if (! runs.empty() && runs.back().getEnd() == x)
+            runs.back().setEnd (x + 1);
+        else
+            runs.push_back ({ x, x + 1 });
+    }
+    return runs;
+}
+} // namespace
+
+TEST_F (TopBarWithProcessor, CutUserPresetNameStaysClearOfTheSubMenuArrow)
+{
+    // The menu measures its items in a smaller font than it draws them in, so the widest
+    // name is always cut with "..."; the arrow sits 12.5 to 17 px in from the item's
+    // inner right edge (4 px inside the item).
+    const juce::String longName ("Evening session lead take 2 final with the long tail and the echo");
+    ASSERT_TRUE (processor.saveUserPreset (longName));
+    constexpr float itemInset = 4.0f;
+    constexpr float arrowBackFromRight = 17.0f;
+    constexpr float arrowHalfStroke = 0.7f;
+    constexpr float minimumGap = 2.0f;
+
+    struct SizeCase
+    {
+        MenuBar::GuiScalePreset preset;
+        const char* snapshot;
+    };
+    const SizeCase sizes[] { { MenuBar::scale50, "preset-menu-cut-name-50.png" },
+                             { MenuBar::scale100, "preset-menu-cut-name-100.png" },
+                             { MenuBar::scale150, "preset-menu-cut-name-150.png" } };
+
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE (guiScalePresetLabel (size.preset).toStdString());
+        editor->applyGuiScalePreset (size.preset);
+        bar().showPresetMenu();
+        ASSERT_TRUE (pumpUntil ([] { return topModalComponent() != nullptr; }));
+        auto* menuWindow = topModalComponent();
+
+        // The only user preset is the menu's lowest row.
+        juce::Component* item = nullptr;
+        for (auto* child : menuWindow->getChildren())
+            if (item == nullptr || child->getY() > item->getY())
+                item = child;
+        ASSERT_NE (item, nullptr);
+
+        const auto drawn = paintAndReadText (item->getWidth(), item->getHeight(), longName + ".",
+                                             [&] (juce::Graphics& g) { item->paintEntireComponent (g, true); });
+        writeSnapshot (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds()), size.snapshot);
+
+        ASSERT_TRUE (drawn.text.endsWith ("...")) << "the name is cut: " << drawn.text;
+        EXPECT_TRUE (longName.startsWith (drawn.text.dropLastCharacters (3))) << drawn.text;
+
+        const auto arrowLeft = static_cast<float> (item->getWidth()) - itemInset - arrowBackFromRight - arrowHalfStroke;
+        EXPECT_LE (drawn.ink.getRight(), arrowLeft - minimumGap) << "the text ends clear of the arrow";
+
+        // In the pixels: the rightmost ink is the arrow alone, with a clear gap before it.
+        const auto runs = opaqueColumnRuns (drawn.image);
+        ASSERT_GE (runs.size(), 2u);
+        EXPECT_NEAR (static_cast<float> (runs.back().getStart()), arrowLeft, 1.0f) << "the arrow is the rightmost ink";
+        EXPECT_GE (runs.back().getStart() - runs[runs.size() - 2].getEnd(), static_cast<int> (minimumGap)) << "nothing touches the arrow";
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; }));
+    }
+}
