@@ -16,6 +16,16 @@ constexpr juce::uint8 checkFillAlphaOn = 52;
 constexpr juce::uint8 checkFillAlphaOff = 20;
 constexpr float checkCorner = 4.0f;
 
+// An item's text starts 12 px inside its inner area and ends 12 px before that area's
+// right edge; the sub-menu arrow is drawn from 17 px to 12.5 px before that edge with a
+// 1.4 px line, so an item that has one ends its text a gap before the arrow instead.
+constexpr int textInset = 12;
+constexpr float arrowBackInset = 17.0f;
+constexpr float arrowTipInset = 12.5f;
+constexpr float arrowHalfHeight = 4.0f;
+constexpr float arrowThickness = 1.4f;
+constexpr int textEndBeforeArrow = 21;
+
 juce::Rectangle<int> shrunk (juce::Rectangle<int> r, int dx, int dy)
 {
     return { r.getX() + dx, r.getY() + dy, juce::jmax (r.getWidth() - 2 * dx, 0), juce::jmax (r.getHeight() - 2 * dy, 0) };
@@ -79,7 +89,8 @@ void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
 
     g.setFont (juce::Font (menuFontHeight, isTicked ? juce::Font::bold : juce::Font::plain));
 
-    auto t = juce::Rectangle<int> (r.getX() + 12, r.getY(), juce::jmax (r.getWidth() - 24, 0), r.getHeight());
+    const auto textEnd = hasSubMenu ? textEndBeforeArrow : textInset;
+    auto t = juce::Rectangle<int> (r.getX() + textInset, r.getY(), juce::jmax (r.getWidth() - textInset - textEnd, 0), r.getHeight());
 
     if (isToggle)
     {
@@ -112,10 +123,10 @@ void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
         const auto right = static_cast<float> (r.getRight());
         const auto cy = static_cast<float> (r.getY() + r.getHeight() / 2);
         juce::Path arrow;
-        arrow.startNewSubPath (right - 17.0f, cy - 4.0f);
-        arrow.lineTo (right - 12.5f, cy);
-        arrow.lineTo (right - 17.0f, cy + 4.0f);
-        g.strokePath (arrow, juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        arrow.startNewSubPath (right - arrowBackInset, cy - arrowHalfHeight);
+        arrow.lineTo (right - arrowTipInset, cy);
+        arrow.lineTo (right - arrowBackInset, cy + arrowHalfHeight);
+        g.strokePath (arrow, juce::PathStrokeType (arrowThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 }
 

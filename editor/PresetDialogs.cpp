@@ -294,7 +294,13 @@ void MenuBar::renamePreset (const juce::String& oldName, const juce::String& new
     if (presettableProcessor == nullptr)
         return;
 
-    const auto from = oldName.trim();
+    // The old name comes from the menu as listed, blanks and all: with "Mix.xml" and
+    // "Mix .xml" side by side, trimming "Mix " would rename the other file. It is taken
+    // as the listed name it stands for, exact first, as the store looks it up; a name that
+    // stands for no listed preset renames nothing. Only the typed new name is trimmed.
+    const auto listedNames = presettableProcessor->getUserPresetNames();
+    const auto fromIndex = SettingsStore::findListedPresetName (listedNames, oldName);
+    const auto from = fromIndex >= 0 ? listedNames[fromIndex] : juce::String();
     const auto to = newName.trim();
 
     // A new name that the old preset stands for, by name or by file, changes nothing.

@@ -196,14 +196,16 @@ juce::String SettingsStore::makeLegalPresetName (const juce::String& name)
 SettingsStore::PresetNameMatch SettingsStore::matchListedPresetName (const juce::String& listedName,
                                                                      const juce::String& name)
 {
+    // A listed name is its file's own name, so it reaches that file whatever blanks it
+    // holds: "Mix " is not "Mix", and a file copied in as "   .xml" is listed as "   ".
+    if (name.isNotEmpty() && listedName == name)
+        return PresetNameMatch::exact;
+
     const auto trimmed = name.trim();
 
-    // A blank name would map to the fallback file name, but it names no preset.
+    // Any other blank name would map to the fallback file name, but it names no preset.
     if (trimmed.isEmpty())
         return PresetNameMatch::none;
-
-    if (listedName == name)
-        return PresetNameMatch::exact;
 
     const auto listed = listedName.trim();
 
@@ -292,11 +294,13 @@ juce::File SettingsStore::findExistingUserPresetFile (const juce::String& name) 
 
 juce::File SettingsStore::resolveUserPresetFile (const juce::String& name) const
 {
-    if (name.trim().isEmpty())
-        return {};
-
     const auto existing = findExistingUserPresetFile (name);
-    return existing != juce::File() ? existing : getUserPresetFile (name);
+
+    if (existing != juce::File())
+        return existing;
+
+    // A blank name that is not listed as it is would fall back to "Preset.xml".
+    return name.trim().isEmpty() ? juce::File() : getUserPresetFile (name);
 }
 
 //==============================================================================
@@ -304,6 +308,7 @@ bool SettingsStore::saveUserPresetFile (const juce::String& name, const juce::Va
 {
     const auto folder = getUserPresetsFolder();
 
+    // Nothing is saved under a blank name, not even over a listed one copied in by hand.
     if (folder == juce::File() || name.trim().isEmpty() || ! tree.isValid())
         return false;
 

@@ -45,7 +45,8 @@ public:
     /** The one comparison of a listed preset with a name, for the store and the editor. A
         listed name may hold characters that a new file name drops ("Café"), so only the
         name goes through makeLegalPresetName, and blanks that the rule leaves at either end
-        ("Mix #" gives "Mix ") do not count. */
+        ("Mix #" gives "Mix ") do not count. A name equal to the listed one is exact even
+        when it is all blanks: the menu passes the names it lists as they are. */
     static PresetNameMatch matchListedPresetName (const juce::String& listedName, const juce::String& name);
 
     /** The index of the listed name that the name stands for: the best match, and among

@@ -108,8 +108,14 @@ bool VYKAudioProcessor::renameUserPreset (const juce::String& oldName, const juc
     if (! settingsStore.renameUserPresetFile (oldName, newName))
         return false;
 
+    // Only the name follows the file (the store refused a blank one). The modified mark
+    // stays as it is: a modified preset's values still differ from its file, whatever the
+    // file is now called.
     if (wasCurrent)
-        setCurrentPreset (newName, true, false);
+    {
+        const juce::ScopedLock lock (presetLock);
+        currentPresetName = newName;
+    }
 
     return true;
 }

@@ -346,6 +346,30 @@ TEST_F (PresetFiles, BlankNamesAreRefused)
     EXPECT_EQ (loadedBits ("Preset"), 3.0f);
 }
 
+TEST_F (PresetFiles, AFileNamedOnlyBlanksIsReachedByItsListedName)
+{
+    // Copied in by hand: no save writes such a name, but once listed it can be loaded,
+    // renamed and deleted by that name, and never stands for the fallback "Preset".
+    writePresetFile (folders.presetsFolder.getChildFile ("   .xml"), 3.0f);
+    writePresetFile (folders.presetsFolder.getChildFile ("Preset.xml"), 4.0f);
+    ASSERT_EQ (store.findUserPresetNames(), juce::StringArray ({ "   ", "Preset" }));
+
+    EXPECT_EQ (loadedBits ("   "), 3.0f);
+    EXPECT_EQ (loadedBits (" "), -1.0f) << "another blank name is no listed name";
+    EXPECT_FALSE (store.saveUserPresetFile ("   ", makePresetTree (5.0f))) << "nothing is saved under a blank name";
+    EXPECT_EQ (loadedBits ("   "), 3.0f);
+    EXPECT_FALSE (store.renameUserPresetFile ("Preset", "   "));
+
+    ASSERT_TRUE (store.renameUserPresetFile ("   ", "Named"));
+    EXPECT_EQ (filesInPresetsFolder(), juce::StringArray ({ "Named.xml", "Preset.xml" }));
+    EXPECT_EQ (loadedBits ("Named"), 3.0f);
+
+    writePresetFile (folders.presetsFolder.getChildFile ("   .xml"), 3.0f);
+    ASSERT_TRUE (store.deleteUserPresetFile ("   "));
+    EXPECT_EQ (filesInPresetsFolder(), juce::StringArray ({ "Named.xml", "Preset.xml" }));
+    EXPECT_EQ (loadedBits ("Preset"), 4.0f);
+}
+
 TEST_F (PresetFiles, RenameRefusesClashesAndMissingFiles)
 {
     ASSERT_TRUE (store.saveUserPresetFile ("Alpha", makePresetTree (3.0f)));

@@ -1,6 +1,7 @@
 #include "TopBarTestSupport.h"
 
 #include "editor/VYKAudioProcessorEditor.h"
+#include "helpers/PresetNameCases.h"
 #include "processor/ParameterIds.h"
 #include "processor/VYKAudioProcessor.h"
 
@@ -61,6 +62,39 @@ protected:
             names.add (file.getFileName());
         names.sort (false);
         return names;
+    }
+
+    static juce::StringArray sorted (juce::StringArray names)
+    {
+        names.sort (false);
+        return names;
+    }
+
+    /** Puts a preset file in the folder by hand, as a user copies one in: the current
+        parameters with the given bit depth, under exactly this file name (plus ".xml"). */
+    void writePresetFile (const juce::String& name, float bits)
+    {
+        auto state = processor.parameters.copyState();
+        state.getChildWithProperty ("id", ParameterIds::bits).setProperty ("value", bits, nullptr);
+        presetsFolder.createDirectory();
+        ASSERT_TRUE (presetsFolder.getChildFile (name + ".xml").replaceWithText (state.toXmlString()));
+    }
+
+    enum class MenuAction { load, rename, remove };
+
+    /** Picks an action from the sub-menu of the user preset listed exactly as `listedName`,
+        as the user does: the menu is built as it opens and its result is handed back. */
+    void choose (const juce::String& listedName, MenuAction action)
+    {
+        MenuBar::PresetMenuContents contents;
+        bar().createPresetMenu (contents);
+        const auto index = contents.userNames.indexOf (listedName);
+        ASSERT_GE (index, 0) << listedName.quoted() << " is not listed: " << contents.userNames.joinIntoString ("|");
+
+        const auto id = action == MenuAction::load     ? contents.loadId (index)
+                        : action == MenuAction::rename ? contents.renameId (index)
+                                                       : contents.deleteId (index);
+        MenuBar::handlePresetMenuResult (&bar(), contents, id);
     }
 
     ScopedTestHome home;
@@ -486,4 +520,208 @@ TEST_F (TopBarWithProcessor, NameDialogsFocusTheirFieldAndReturnConfirmsTheTyped
 
     EXPECT_FALSE (presetsFolder.getChildFile ("Bass.xml").exists()) << "renamed away";
     EXPECT_FALSE (presetsFolder.getChildFile ("MyPreset.xml").exists());
+}
+
+namespace
+{
+class ListedPresetFromTheMenu : public TopBarWithProcessor,
+                                public ::testing::WithParamInterface<ListedNameCase>
+{
+protected:
+    const juce::String chosen { GetParam().chosen };
+    const juce::String sibling { GetParam().sibling };
+    const juce::String siblingFile { sibling + ".xml" };
+};
+} // namespace
+
+TEST_P (ListedPresetFromTheMenu, LoadRenameAndDeleteReachTheChosenFile)
+{
+    writePresetFile (chosen, 3.0f);
+    writePresetFile (sibling, 7.0f);
+
+    choose (chosen, MenuAction::load);
+    EXPECT_EQ (processor.getParameterValue (ParameterIds::bits), 3.0f) << "the chosen file was loaded";
+    EXPECT_EQ (processor.getCurrentPresetName(), chosen);
+    EXPECT_EQ (label(), GetParam().barLabel);
+
+    choose (chosen, MenuAction::rename);
+    auto& rename = dialog ("Rename Preset");
+    EXPECT_EQ (rename.getTextEditorContents ("presetName"), chosen) << "the field shows the name as listed";
+    rename.getTextEditor ("presetName")->setText ("Renamed");
+    click (rename, "Rename");
+    EXPECT_EQ (presetFiles().joinIntoString ("|"), sorted ({ "Renamed.xml", siblingFile }).joinIntoString ("|"));
+    EXPECT_EQ (bitsInFile ("Renamed.xml"), 3.0f) << "the chosen file was renamed";
+    EXPECT_EQ (bitsInFile (siblingFile), 7.0f);
+    EXPECT_EQ (label(), juce::String ("Renamed")) << "the current preset follows its file";
+    auto& renamed = dialog ("Success");
+    EXPECT_EQ (renamed.getDescription(), "Success. Preset \"" + chosen + "\" was renamed to \"Renamed\".");
+    click (renamed, "OK");
+
+    // Copied back in, loaded again and deleted from the menu.
+    writePresetFile (chosen, 3.0f);
+    choose (chosen, MenuAction::load);
+    EXPECT_EQ (label(), GetParam().barLabel);
+    choose (chosen, MenuAction::remove);
+    auto& question = dialog ("Delete Preset?");
+    EXPECT_EQ (question.getDescription(), "Delete Preset?. Are you sure you want to delete \"" + chosen + "\"?");
+    click (question, "Delete");
+    EXPECT_EQ (presetFiles().joinIntoString ("|"), sorted ({ "Renamed.xml", siblingFile }).joinIntoString ("|")) << "the chosen file was deleted";
+    EXPECT_EQ (bitsInFile (siblingFile), 7.0f);
+    EXPECT_EQ (label(), juce::String ("Presets")) << "the deleted preset was the current one";
+    click (dialog ("Success"), "OK");
+}
+
+TEST_P (ListedPresetFromTheMenu, RenameOntoAnotherPresetMovesTheChosenFile)
+{
+    writePresetFile (chosen, 3.0f);
+    writePresetFile (sibling, 7.0f);
+    writePresetFile ("Other", 11.0f);
+
+    choose (chosen, MenuAction::rename);
+    auto& rename = dialog ("Rename Preset");
+    rename.getTextEditor ("presetName")->setText ("Other");
+    click (rename, "Rename");
+    EXPECT_EQ (presetFiles().joinIntoString ("|"), sorted ({ chosen + ".xml", "Other.xml", siblingFile }).joinIntoString ("|"))
+        << "nothing moved before the answer";
+
+    auto& question = dialog ("Overwrite Preset?");
+    EXPECT_EQ (question.getDescription(), "Overwrite Preset?. A preset named \"Other\" already exists.\nDo you want to overwrite it?");
+    click (question, "Overwrite");
+    EXPECT_EQ (presetFiles().joinIntoString ("|"), sorted ({ "Other.xml", siblingFile }).joinIntoString ("|")) << "no backup left behind";
+    EXPECT_EQ (bitsInFile ("Other.xml"), 3.0f) << "the chosen file took the name";
+    EXPECT_EQ (bitsInFile (siblingFile), 7.0f);
+    EXPECT_EQ (dialog ("Success").getDescription(), "Success. Preset \"" + chosen + "\" was renamed to \"Other\".");
+}
+
+INSTANTIATE_TEST_SUITE_P (ListedNames, ListedPresetFromTheMenu, ::testing::ValuesIn (listedNameCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.label); });
+
+TEST_F (TopBarWithProcessor, RenamingTheCurrentPresetKeepsItsModifiedMark)
+{
+    // The values in use differ from the file while the preset is modified; a new name for
+    // the file does not change that, and the bar must keep saying so.
+    struct Case
+    {
+        const char* label;
+        bool modified;
+        bool ontoExistingPreset; // through the Overwrite question
+    };
+    const Case cases[] { { "modified", true, false },
+                         { "unmodified", false, false },
+                         { "modified, onto an existing preset", true, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false, "*"))
+            file.deleteFile();
+
+        if (c.ontoExistingPreset)
+            saveWithBits ("Pad", 6.0f);
+        saveWithBits ("Lead", 4.0f);
+        if (c.modified)
+            processor.setParameterValue (ParameterIds::bits, 9.0f);
+
+        const juce::String mark (c.modified ? " *" : "");
+        MenuBarTestAccess::tick (bar());
+        ASSERT_EQ (label(), "Lead" + mark);
+
+        choose ("Lead", MenuAction::rename);
+        auto& rename = dialog ("Rename Preset");
+        rename.getTextEditor ("presetName")->setText ("Pad");
+        click (rename, "Rename");
+        if (c.ontoExistingPreset)
+            click (dialog ("Overwrite Preset?"), "Overwrite");
+
+        EXPECT_EQ (presetFiles().joinIntoString ("|"), "Pad.xml");
+        EXPECT_EQ (label(), "Pad" + mark) << "at once";
+        MenuBarTestAccess::tick (bar());
+        EXPECT_EQ (label(), "Pad" + mark) << "and at the next tick";
+        EXPECT_EQ (processor.currentPresetModified.load(), c.modified);
+        EXPECT_EQ (bitsInFile ("Pad.xml"), 4.0f) << "the file holds the saved value";
+        EXPECT_EQ (processor.getParameterValue (ParameterIds::bits), c.modified ? 9.0f : 4.0f) << "the edit stays in use";
+        click (dialog ("Success"), "OK");
+    }
+}
+
+namespace
+{
+/** Columns of an item's image, left to right, that hold a nearly opaque pixel: text and
+    the sub-menu arrow are, the highlight's faint fill is not. */
+std::vector<juce::Range<int>> opaqueColumnRuns (const juce::Image& image)
+{
+    constexpr juce::uint8 opaque = 128;
+    std::vector<juce::Range<int>> runs;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        bool inked = false;
+        for (int y = 0; y < image.getHeight() && ! inked; ++y)
+            inked = image.getPixelAt (x, y).getAlpha() > opaque;
+
+        if (! inked)
+            continue;
+        if (! runs.empty() && runs.back().getEnd() == x)
+            runs.back().setEnd (x + 1);
+        else
+            runs.push_back ({ x, x + 1 });
+    }
+    return runs;
+}
+} // namespace
+
+TEST_F (TopBarWithProcessor, CutUserPresetNameStaysClearOfTheSubMenuArrow)
+{
+    // The menu measures its items in a smaller font than it draws them in, so the widest
+    // name is always cut with "..."; the arrow sits 12.5 to 17 px in from the item's
+    // inner right edge (4 px inside the item).
+    const juce::String longName ("Evening session lead take 2 final with the long tail and the echo");
+    ASSERT_TRUE (processor.saveUserPreset (longName));
+    constexpr float itemInset = 4.0f;
+    constexpr float arrowBackFromRight = 17.0f;
+    constexpr float arrowHalfStroke = 0.7f;
+    constexpr float minimumGap = 2.0f;
+
+    struct SizeCase
+    {
+        MenuBar::GuiScalePreset preset;
+        const char* snapshot;
+    };
+    const SizeCase sizes[] { { MenuBar::scale50, "preset-menu-cut-name-50.png" },
+                             { MenuBar::scale100, "preset-menu-cut-name-100.png" },
+                             { MenuBar::scale150, "preset-menu-cut-name-150.png" } };
+
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE (guiScalePresetLabel (size.preset).toStdString());
+        editor->applyGuiScalePreset (size.preset);
+        bar().showPresetMenu();
+        ASSERT_TRUE (pumpUntil ([] { return topModalComponent() != nullptr; }));
+        auto* menuWindow = topModalComponent();
+
+        // The only user preset is the menu's lowest row.
+        juce::Component* item = nullptr;
+        for (auto* child : menuWindow->getChildren())
+            if (item == nullptr || child->getY() > item->getY())
+                item = child;
+        ASSERT_NE (item, nullptr);
+
+        const auto drawn = paintAndReadText (item->getWidth(), item->getHeight(), longName + ".",
+                                             [&] (juce::Graphics& g) { item->paintEntireComponent (g, true); });
+        writeSnapshot (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds()), size.snapshot);
+
+        ASSERT_TRUE (drawn.text.endsWith ("...")) << "the name is cut: " << drawn.text;
+        EXPECT_TRUE (longName.startsWith (drawn.text.dropLastCharacters (3))) << drawn.text;
+
+        const auto arrowLeft = static_cast<float> (item->getWidth()) - itemInset - arrowBackFromRight - arrowHalfStroke;
+        EXPECT_LE (drawn.ink.getRight(), arrowLeft - minimumGap) << "the text ends clear of the arrow";
+
+        // In the pixels: the rightmost ink is the arrow alone, with a clear gap before it.
+        const auto runs = opaqueColumnRuns (drawn.image);
+        ASSERT_GE (runs.size(), 2u);
+        EXPECT_NEAR (static_cast<float> (runs.back().getStart()), arrowLeft, 1.0f) << "the arrow is the rightmost ink";
+        EXPECT_GE (runs.back().getStart() - runs[runs.size() - 2].getEnd(), static_cast<int> (minimumGap)) << "nothing touches the arrow";
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; }));
+    }
 }

@@ -251,10 +251,7 @@ bool FakePresettableProcessor::renameUserPreset (const juce::String& oldName, co
     files.erase (from);
 
     if (wasCurrent)
-    {
-        currentName = newName;
-        currentModified = false;
-    }
+        currentName = newName; // the modified mark stays, as in the processor
     return true;
 }
 

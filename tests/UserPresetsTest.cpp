@@ -198,9 +198,15 @@ TEST_F (UserPresets, RenamingTheCurrentUserPresetMakesTheNewNameCurrent)
     ASSERT_TRUE (processor->renameUserPreset ("Beta", "Delta"));
     EXPECT_EQ (record(), (PresetRecord { "alpha", true, true })) << "renaming another preset leaves the record";
 
+    // The values in use still differ from the file, whatever the file is called.
     ASSERT_TRUE (processor->renameUserPreset ("Alpha", "Gamma"));
-    EXPECT_EQ (record(), (PresetRecord { "Gamma", true, false }));
-    EXPECT_EQ (processor->getUserPresetNames(), juce::StringArray ({ "Delta", "Gamma" }));
+    EXPECT_EQ (record(), (PresetRecord { "Gamma", true, true }));
+    EXPECT_EQ (processor->getCurrentPresetDisplayName(), "Gamma *");
+
+    processor->setCurrentPreset ("Gamma", true, false);
+    ASSERT_TRUE (processor->renameUserPreset ("Gamma", "Omega"));
+    EXPECT_EQ (record(), (PresetRecord { "Omega", true, false })) << "an unmodified preset stays unmodified";
+    EXPECT_EQ (processor->getUserPresetNames(), juce::StringArray ({ "Delta", "Omega" }));
     EXPECT_FALSE (processor->canUndo());
 }
 

@@ -32,3 +32,25 @@ constexpr std::array<PresetNameCase, 9> presetNameCases { {
     // Matches by name only: its legal file name would be "Caf".
     { "ListedNameNoNewFileNameCanHold", "Caf\xc3\xa9", "Caf\xc3\xa9", "Caf\xc3\xa9" },
 } };
+
+/** A preset listed from a file whose name holds blanks at an end, or only blanks, beside a
+    file whose name the first one comes close to. Whatever is done to the listed name from
+    the menu (load, rename, delete) must reach its own file and leave the other alone. */
+struct ListedNameCase
+{
+    const char* label;     // a test-name suffix: letters and digits only
+    const char* chosen;    // the listed name chosen in the menu, its file's name without ".xml"
+    const char* sibling;   // the file name (no ".xml") beside it that must stay untouched
+    const char* barLabel;  // the preset button's text once the chosen preset is loaded
+};
+
+inline void PrintTo (const ListedNameCase& nameCase, std::ostream* os) { *os << nameCase.label; }
+
+// The bar trims the name it shows and shows "Presets" for an empty one, so the blank-only
+// name reads "Presets". Its sibling "Preset" is the file a blank name would fall back to.
+constexpr std::array<ListedNameCase, 4> listedNameCases { {
+    { "TrailingBlankBesideThePlainName", "Mix ", "Mix", "Mix" },
+    { "PlainNameBesideTheTrailingBlank", "Mix", "Mix ", "Mix" },
+    { "LeadingBlankBesideThePlainName", " Mix", "Mix", "Mix" },
+    { "BlanksOnly", "   ", "Preset", "Presets" },
+} };

@@ -2,8 +2,9 @@
 // it back, then walks names that Windows files cannot carry as typed through save, list,
 // load, rename and delete, saves each name of the shared preset-name cases twice (those
 // whose file names keep a blank at one end among them), printing the file the second
-// save left as "<case>: "<typed>" saved again -> "<file>"", and stores a display-size
-// default in the settings file.
+// save left as "<case>: "<typed>" saved again -> "<file>"", loads, renames and deletes
+// listed names with blanks at an end or only blanks beside a file they come close to,
+// and stores a display-size default in the settings file.
 // Prints the presets folder and the settings file (as "presets folder: <path>" and
 // "settings file: <path>") so the caller can check where they landed from outside the
 // program. The caller starts it with no product folder in the roaming application-data
@@ -161,6 +162,46 @@ void checkNameSavedTwice (VYKAudioProcessor& processor, const PresetNameCase& na
         folder.getChildFile (leftOver).deleteFile();
 }
 
+// A listed name with blanks at an end, or only blanks, beside a file that it comes close
+// to: loading, renaming and deleting by the listed name reach its own file. The menu
+// passes listed names as they are; Windows keeps leading blanks and blanks before ".xml".
+void checkListedNameBesideItsSibling (VYKAudioProcessor& processor, const ListedNameCase& nameCase)
+{
+    auto& mix = *processor.getParameters()[mixIndex];
+    const auto folder = processor.settingsStore.getUserPresetsFolder();
+    const juce::String chosen (nameCase.chosen);
+    const auto chosenFile = folder.getChildFile (chosen + ".xml");
+    const auto siblingFile = folder.getChildFile (juce::String (nameCase.sibling) + ".xml");
+    const auto what = juce::String (nameCase.label) + " \"" + chosen + "\"";
+    const auto before = presetFileNames (folder);
+
+    const auto writeWithMix = [&] (const juce::File& file, float value)
+    {
+        mix.setValueNotifyingHost (value);
+        return file.replaceWithText (processor.parameters.copyState().toXmlString());
+    };
+
+    check (writeWithMix (chosenFile, savedMix) && writeWithMix (siblingFile, changedMix), what + ": both files are written");
+    check (processor.getUserPresetNames().contains (chosen), what + " is listed as it is");
+
+    check (processor.loadUserPreset (chosen) && mixIs (mix, savedMix), what + " loads its own file");
+    check (processor.renameUserPreset (chosen, "Renamed"), what + " renames");
+    juce::StringArray afterRename { juce::String ("Renamed.xml"), siblingFile.getFileName() };
+    afterRename.sort (true);
+    checkEqual (newPresetFiles (folder, before).joinIntoString ("|"), afterRename.joinIntoString ("|"),
+                what + ": its own file was renamed");
+    check (processor.deleteUserPreset ("Renamed"), what + ": the renamed preset deletes");
+
+    check (writeWithMix (chosenFile, savedMix), what + " is written again");
+    check (processor.deleteUserPreset (chosen), what + " deletes");
+    checkEqual (newPresetFiles (folder, before).joinIntoString ("|"), siblingFile.getFileName(), what + ": its own file was deleted");
+
+    check (processor.loadUserPreset (nameCase.sibling) && mixIs (mix, changedMix), what + ": the file beside it is untouched");
+
+    for (const auto& leftOver : newPresetFiles (folder, before))
+        folder.getChildFile (leftOver).deleteFile();
+}
+
 /** Stores a display-size default the way the editor's settings menu does. */
 void checkSettingsFile()
 {
@@ -219,6 +260,9 @@ int main (int argc, char* argv[])
 
         for (const auto& nameCase : presetNameCases)
             checkNameSavedTwice (processor, nameCase, name);
+
+        for (const auto& nameCase : listedNameCases)
+            checkListedNameBesideItsSibling (processor, nameCase);
     }
 
     checkSettingsFile();
