@@ -40,17 +40,25 @@ korvel_add_hosting_program(KorvelHostTest tests/host/HostLevelTest.cpp)
 # that define the interface IDs), feeding the module damaged saved states and values
 # outside 0..1.
 set(KORVEL_VST3_SDK_DIR "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+
+# korvel_use_vst3_interfaces(<target>)
+#   The SDK's interface headers and the files that define the interface IDs a host uses.
+function(korvel_use_vst3_interfaces target)
+    target_sources(${target} PRIVATE
+        ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/funknown.cpp
+        ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/coreiids.cpp
+        ${KORVEL_VST3_SDK_DIR}/public.sdk/source/vst/vstinitiids.cpp)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_include_directories(${target} SYSTEM PRIVATE ${KORVEL_VST3_SDK_DIR})
+endfunction()
+
 juce_add_console_app(KorvelHostRobustness PRODUCT_NAME "KorvelHostRobustness")
 target_sources(KorvelHostRobustness PRIVATE
     tests/host/HostRobustnessTest.cpp
     tests/host/PrivateDataLengthChecks.cpp
     tests/host/HostValueChecks.cpp
-    tests/host/HostBlockChecks.cpp
-    ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/funknown.cpp
-    ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/coreiids.cpp
-    ${KORVEL_VST3_SDK_DIR}/public.sdk/source/vst/vstinitiids.cpp)
-target_include_directories(KorvelHostRobustness PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_include_directories(KorvelHostRobustness SYSTEM PRIVATE ${KORVEL_VST3_SDK_DIR})
+    tests/host/HostBlockChecks.cpp)
+korvel_use_vst3_interfaces(KorvelHostRobustness)
 target_compile_definitions(KorvelHostRobustness PRIVATE JUCE_USE_CURL=0)
 target_link_libraries(KorvelHostRobustness PRIVATE
     juce::juce_core

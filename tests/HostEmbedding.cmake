@@ -2,7 +2,7 @@
 # the VST3 interfaces and attaches the editor's view to an X window of its own, under a
 # virtual X server with openbox. Only the module's own copy of the framework runs the
 # editor; the host links the framework's core and graphics for its checks and snapshots.
-# Included after Foundation.cmake, which brings in cmake/HostTest.cmake and the SDK folder.
+# Included after Foundation.cmake, which brings in cmake/HostTest.cmake and its VST3 helpers.
 if(NOT WIN32)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(KORVEL_EMBEDDING_X11 REQUIRED IMPORTED_TARGET x11 xtst)
@@ -15,14 +15,8 @@ if(NOT WIN32)
         tests/window/XSyntheticInput.cpp)
 
     juce_add_console_app(KorvelEmbeddedEditorTest PRODUCT_NAME "KorvelEmbeddedEditorTest")
-    target_sources(KorvelEmbeddedEditorTest PRIVATE
-        ${KORVEL_EMBEDDING_TEST_SOURCES}
-        tests/embedding/PlugViewIids.cpp
-        ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/funknown.cpp
-        ${KORVEL_VST3_SDK_DIR}/pluginterfaces/base/coreiids.cpp
-        ${KORVEL_VST3_SDK_DIR}/public.sdk/source/vst/vstinitiids.cpp)
-    target_include_directories(KorvelEmbeddedEditorTest PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_include_directories(KorvelEmbeddedEditorTest SYSTEM PRIVATE ${KORVEL_VST3_SDK_DIR})
+    target_sources(KorvelEmbeddedEditorTest PRIVATE ${KORVEL_EMBEDDING_TEST_SOURCES} tests/embedding/PlugViewIids.cpp)
+    korvel_use_vst3_interfaces(KorvelEmbeddedEditorTest)
     target_compile_definitions(KorvelEmbeddedEditorTest PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0)
     target_link_libraries(KorvelEmbeddedEditorTest PRIVATE
         juce::juce_core

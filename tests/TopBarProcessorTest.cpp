@@ -5,6 +5,8 @@
 #include "processor/ParameterIds.h"
 #include "processor/VYKAudioProcessor.h"
 
+#include <functional>
+
 namespace
 {
 /** The real editor on a real processor, with the preset folder in a temporary home. */
@@ -323,20 +325,16 @@ TEST_F (TopBarWithProcessor, LongNameOnThePresetButtonKeepsItsStartAndTheArrowsG
 
 namespace
 {
-/** Runs of columns inside the text button's face (clear of its rounded outline) that hold
-    anything brighter than the face, left to right. */
-std::vector<juce::Range<int>> inkedColumnRuns (const juce::Image& image)
+/** Runs of columns, left to right, that hold a pixel the test takes for ink, looking only
+    at least `margin` pixels inside the image's edges. */
+std::vector<juce::Range<int>> columnRunsWith (const juce::Image& image, int margin, const std::function<bool (juce::Colour)>& isInk)
 {
-    const juce::Colour face { 0xff181e24 }; // the button's face when up
-    constexpr int outlineClearance = 3;
-    constexpr float inkBrightness = 0.1f; // above the face's; anti-aliased edges included
-
     std::vector<juce::Range<int>> runs;
-    for (int x = outlineClearance; x < image.getWidth() - outlineClearance; ++x)
+    for (int x = margin; x < image.getWidth() - margin; ++x)
     {
         bool inked = false;
-        for (int y = outlineClearance; y < image.getHeight() - outlineClearance && ! inked; ++y)
-            inked = image.getPixelAt (x, y).getBrightness() > face.getBrightness() + inkBrightness;
+        for (int y = margin; y < image.getHeight() - margin && ! inked; ++y)
+            inked = isInk (image.getPixelAt (x, y));
 
         if (! inked)
             continue;
@@ -346,6 +344,18 @@ std::vector<juce::Range<int>> inkedColumnRuns (const juce::Image& image)
             runs.push_back ({ x, x + 1 });
     }
     return runs;
+}
+
+/** Runs of columns inside the text button's face (clear of its rounded outline) that hold
+    anything brighter than the face, left to right. */
+std::vector<juce::Range<int>> inkedColumnRuns (const juce::Image& image)
+{
+    const juce::Colour face { 0xff181e24 }; // the button's face when up
+    constexpr int outlineClearance = 3;
+    constexpr float inkBrightness = 0.1f; // above the face's; anti-aliased edges included
+
+    return columnRunsWith (image, outlineClearance,
+                           [&] (juce::Colour c) { return c.getBrightness() > face.getBrightness() + inkBrightness; });
 }
 
 /** The start of `name` one letter longer than `start` (blanks come along with the letter). */
@@ -651,21 +661,7 @@ namespace
 std::vector<juce::Range<int>> opaqueColumnRuns (const juce::Image& image)
 {
     constexpr juce::uint8 opaque = 128;
-    std::vector<juce::Range<int>> runs;
-    for (int x = 0; x < image.getWidth(); ++x)
-    {
-        bool inked = false;
-        for (int y = 0; y < image.getHeight() && ! inked; ++y)
-            inked = image.getPixelAt (x, y).getAlpha() > opaque;
-
-        if (! inked)
-            continue;
-        if (! runs.empty() && runs.back().getEnd() == x)
-            runs.back().setEnd (x + 1);
-        else
-            runs.push_back ({ x, x + 1 });
-    }
-    return runs;
+    return columnRunsWith (image, 0, [] (juce::Colour c) { return c.getAlpha() > opaque; });
 }
 } // namespace
 
