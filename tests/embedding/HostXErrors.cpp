@@ -1,7 +1,6 @@
 #include "HostXErrors.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <chrono>
