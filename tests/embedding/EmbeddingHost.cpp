@@ -110,7 +110,6 @@ struct EmbeddingHost::Frame : public IPlugFrame, public Linux::IRunLoop
 
         if (view->getSize (&current) == kResultTrue && ! sameSize (current, *newSize))
         {
-            request.onSizeCalled = true;
             ViewRect confirmed = *newSize;
             view->onSize (&confirmed);
         }
@@ -130,16 +129,7 @@ struct EmbeddingHost::Frame : public IPlugFrame, public Linux::IRunLoop
     }
 
     // One registration per call, as Steinberg's reference host drops them.
-    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
-    {
-        const auto found = std::find_if (fds.begin(), fds.end(), [handler] (const auto& r) { return r.handler == handler; });
-
-        if (found == fds.end())
-            return kResultFalse;
-
-        fds.erase (found);
-        return kResultTrue;
-    }
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override { return dropFirst (fds, handler); }
 
     tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override
     {
@@ -151,14 +141,17 @@ struct EmbeddingHost::Frame : public IPlugFrame, public Linux::IRunLoop
         return kResultTrue;
     }
 
-    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
-    {
-        const auto found = std::find_if (timers.begin(), timers.end(), [handler] (const auto& r) { return r.handler == handler; });
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override { return dropFirst (timers, handler); }
 
-        if (found == timers.end())
+    template <typename Registrations, typename Handler>
+    static tresult dropFirst (Registrations& registrations, Handler* handler)
+    {
+        const auto found = std::find_if (registrations.begin(), registrations.end(), [handler] (const auto& r) { return r.handler == handler; });
+
+        if (found == registrations.end())
             return kResultFalse;
 
-        timers.erase (found);
+        registrations.erase (found);
         return kResultTrue;
     }
 
@@ -463,13 +456,12 @@ bool EmbeddingHost::runUntil (const std::function<bool()>& condition, double lim
         if (Clock::now() > deadline)
             return false;
 
-        dispatchOnce (10);
+        frame->dispatchOnce (10);
     }
 
     return true;
 }
 
-void EmbeddingHost::dispatchOnce (int maxWaitMs) { frame->dispatchOnce (maxWaitMs); }
 
 Size EmbeddingHost::hostWindowSize() const { return sizeOf (frame->display, frame->topLevel); }
 Size EmbeddingHost::screenSize() const
@@ -551,7 +543,6 @@ std::vector<ScreenBox> EmbeddingHost::popupWindows() const
 
 unsigned long EmbeddingHost::pluginWindow() const { return firstChildOf (frame->display, frame->container); }
 unsigned long EmbeddingHost::topLevelWindow() const { return frame->topLevel; }
-unsigned long EmbeddingHost::containerWindow() const { return frame->container; }
 void* EmbeddingHost::hostDisplay() const { return frame->display; }
 
 const std::vector<ViewResizeRequest>& EmbeddingHost::resizeRequests() const { return frame->requests; }

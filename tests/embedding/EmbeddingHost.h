@@ -37,7 +37,6 @@ struct ViewResizeRequest
     int width = 0;
     int height = 0;
     bool windowResized = false; // false: getSize already reported the size
-    bool onSizeCalled = false;
 };
 
 /** A window's place on the screen. */
@@ -75,13 +74,10 @@ public:
         that closes its window first. */
     void closeView (bool destroyWindowsFirst = false);
 
-    /** Runs the host's event loop until the condition holds; false when it did not within
-        the limit, which only a hang reaches. */
+    /** Runs the host's event loop (its X events, the plug-in's file descriptors and
+        timers) until the condition holds; false when it did not within the limit, which
+        only a hang reaches. */
     bool runUntil (const std::function<bool()>& condition, double limitSeconds);
-
-    /** Serves the host's X events, the plug-in's file descriptors and its timers once,
-        waiting at most the given time for something to happen. */
-    void dispatchOnce (int maxWaitMs);
 
     /** The client size of the host's top-level window, as the X server has it. */
     Size hostWindowSize() const;
@@ -107,9 +103,8 @@ public:
     /** The plug-in's own window (a child of the host's), or 0. */
     unsigned long pluginWindow() const;
 
-    /** The host's top-level window and the child it attached the view to. */
+    /** The host's top-level window. */
     unsigned long topLevelWindow() const;
-    unsigned long containerWindow() const;
 
     /** The host's own connection to the X server (an Xlib Display). */
     void* hostDisplay() const;
