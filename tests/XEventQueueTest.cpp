@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <vector>
+
 // Named before Xlib's headers define KeyPress as an event type.
 using FrameworkKeyPress = juce::KeyPress;
 
@@ -25,7 +29,9 @@ using FrameworkKeyPress = juce::KeyPress;
 
 namespace
 {
-/** A plain window that counts the clicks and key presses it gets, and its paints. */
+/** A plain window that counts the clicks and key presses it gets, and its paints. The
+    key m is the marker the test sends through a connection of its own; k is the key under
+    test. */
 struct InputCounter : public juce::Component
 {
     InputCounter() { setWantsKeyboardFocus (true); }
@@ -42,12 +48,15 @@ struct InputCounter : public juce::Component
     {
         if (key.getTextCharacter() == 'k')
             ++keys;
+        else if (key.getTextCharacter() == 'm')
+            ++markers;
 
         return true;
     }
 
     int clicks = 0;
     int keys = 0;
+    int markers = 0;
     int paints = 0;
 };
 
@@ -59,6 +68,129 @@ void showIdle (InputCounter& window)
     window.setVisible (true);
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return window.isShowing() && window.paints > 0; }));
     ASSERT_TRUE (MessageLoop::runPostedMessages());
+}
+
+/** A second connection to the X server, the test's own: what it asks and sends reads
+    nothing into the queue of the framework's connection. */
+class OwnConnection
+{
+public:
+    OwnConnection() : display (XOpenDisplay (nullptr)) {}
+    ~OwnConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    OwnConnection (const OwnConnection&) = delete;
+    OwnConnection& operator= (const OwnConnection&) = delete;
+
+    bool isOpen() const { return display != nullptr; }
+
+    ::Window inputFocus() const
+    {
+        ::Window focus = None;
+        int revertTo = 0;
+        XGetInputFocus (display, &focus, &revertTo);
+        return focus;
+    }
+
+    /** Sends the window a press of the marker key and returns once the server has
+        handled the request, so the event is on its way to the window's connection;
+        false if it could not be sent. */
+    bool sendMarkerKey (::Window window)
+    {
+        const auto keycode = XKeysymToKeycode (display, XK_m);
+
+        if (keycode == 0)
+            return false;
+
+        XEvent event {};
+        event.xkey.type = KeyPress;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow (display);
+        event.xkey.time = CurrentTime;
+        event.xkey.x = event.xkey.y = 10;
+        event.xkey.keycode = keycode;
+        event.xkey.same_screen = True;
+
+        const auto sent = XSendEvent (display, window, False, KeyPressMask, &event) != 0;
+        XSync (display, False);
+        return sent;
+    }
+
+private:
+    ::Display* const display;
+};
+
+/** True if the connection's socket holds bytes that Xlib has not read yet. */
+bool hasUnreadBytes (::Display* display)
+{
+    pollfd connection { ConnectionNumber (display), POLLIN, 0 };
+    return ::poll (&connection, 1, 0) > 0;
+}
+
+/** Gives the window the keyboard focus, then puts the events into the front of Xlib's
+    queue once nothing else is in flight on the framework's connection, so that no
+    unrelated arrival can wake the event loop and carry them along: only what hands on
+    events Xlib already holds can deliver them.
+
+    In turn: the X server reports the focus on the window; a marker key, sent after that
+    and so queued behind the focus change's own events, has been handled, so those were
+    read and handled before it; the window has nothing left to paint and no paint whose
+    completion event is still to come; then, with the display locked, XSync has returned
+    (every reply and event the server owes the connection is in) and both Xlib's queue
+    and the socket are empty. Until all of that holds at once, another round follows: its
+    marker wakes the loop for whatever the sync read in. Each wait is for its condition,
+    bounded only by the hang limit. Without the paint condition, a repaint left over from
+    showing the window answered after the events were put back and carried them along. */
+void putBackOnQuietConnection (InputCounter& window, std::vector<XEvent> eventsInOrder)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const auto handle = reinterpret_cast<::Window> (window.getPeer()->getNativeHandle());
+
+    OwnConnection own;
+    ASSERT_TRUE (own.isOpen()) << "no second connection to the X server";
+
+    window.grabKeyboardFocus();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return own.inputFocus() == handle; }))
+        << "the X server never gave the window the keyboard focus";
+
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (MessageLoop::hangLimitMs);
+
+    for (;;)
+    {
+        ASSERT_LT (juce::Time::getMillisecondCounter(), end) << "the connection never fell quiet";
+
+        const auto markersBefore = window.markers;
+        ASSERT_TRUE (own.sendMarkerKey (handle)) << "no marker key could be sent";
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return window.markers > markersBefore; }))
+            << "the marker key never reached the window";
+
+        // A paint sent now is answered by an event of its own (the shared-memory image's
+        // completion): paint what waits now rather than at some later frame, and count the
+        // connection quiet only once a round has painted nothing and nothing is pending.
+        const auto paintsBefore = window.paints;
+        window.getPeer()->performAnyPendingRepaintsNow();
+        const auto paintedNothing = window.paints == paintsBefore
+                                    && juce::XWindowSystem::getInstance()->getNumPaintsPendingForWindow (handle) == 0;
+
+        XLockDisplay (display);
+        XSync (display, False);
+
+        if (paintedNothing && XEventsQueued (display, QueuedAlready) == 0 && ! hasUnreadBytes (display))
+        {
+            // Each put back goes to the front of the queue.
+            for (auto event = eventsInOrder.rbegin(); event != eventsInOrder.rend(); ++event)
+                XPutBackEvent (display, &*event);
+
+            XUnlockDisplay (display);
+            return;
+        }
+
+        XUnlockDisplay (display);
+    }
 }
 
 XEvent buttonEvent (int type, ::Window window, ::Window root, juce::Point<int> local, juce::Point<int> onScreen)
@@ -104,7 +236,7 @@ XEvent keyPressEvent (::Window window, ::Window root, KeySym keySym)
 TEST (X11EventQueue, EventsXlibHasAlreadyReadReachTheWindow)
 {
     InputCounter window;
-    showIdle (window);
+    ASSERT_NO_FATAL_FAILURE (showIdle (window));
 
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     const auto handle = reinterpret_cast<::Window> (window.getPeer()->getNativeHandle());
@@ -112,13 +244,8 @@ TEST (X11EventQueue, EventsXlibHasAlreadyReadReachTheWindow)
     const juce::Point<int> local (40, 30);
     const auto onScreen = window.localPointToGlobal (local);
 
-    // Put back in reverse order: each goes to the front of the queue.
-    auto release = buttonEvent (ButtonRelease, handle, root, local, onScreen);
-    auto press = buttonEvent (ButtonPress, handle, root, local, onScreen);
-    XLockDisplay (display);
-    XPutBackEvent (display, &release);
-    XPutBackEvent (display, &press);
-    XUnlockDisplay (display);
+    ASSERT_NO_FATAL_FAILURE (putBackOnQuietConnection (window, { buttonEvent (ButtonPress, handle, root, local, onScreen),
+                                                                 buttonEvent (ButtonRelease, handle, root, local, onScreen) }));
 
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.clicks == 1; })) << "the click in Xlib's queue was never handled";
     EXPECT_EQ (XEventsQueued (display, QueuedAlready), 0) << "events left in Xlib's queue";
@@ -130,18 +257,14 @@ TEST (X11EventQueue, EventsXlibHasAlreadyReadReachTheWindow)
 TEST (X11EventQueue, ALoneKeyPressXlibHasAlreadyReadReachesTheWindow)
 {
     InputCounter window;
-    showIdle (window);
-    window.grabKeyboardFocus();
-    ASSERT_TRUE (MessageLoop::runPostedMessages());
+    ASSERT_NO_FATAL_FAILURE (showIdle (window));
 
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     const auto handle = reinterpret_cast<::Window> (window.getPeer()->getNativeHandle());
-    auto press = keyPressEvent (handle, DefaultRootWindow (display), XK_k);
+    const auto press = keyPressEvent (handle, DefaultRootWindow (display), XK_k);
     ASSERT_NE (press.xkey.keycode, 0u) << "no key code for k";
 
-    XLockDisplay (display);
-    XPutBackEvent (display, &press);
-    XUnlockDisplay (display);
+    ASSERT_NO_FATAL_FAILURE (putBackOnQuietConnection (window, { press }));
 
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.keys == 1; })) << "the key press in Xlib's queue was never handled";
     EXPECT_EQ (XEventsQueued (display, QueuedAlready), 0) << "events left in Xlib's queue";
