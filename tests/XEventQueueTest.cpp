@@ -70,6 +70,22 @@ void showIdle (InputCounter& window)
     ASSERT_TRUE (MessageLoop::runPostedMessages());
 }
 
+/** A key press as the X server would send it to the window; keycode 0 if the keyboard has
+    no key for the symbol. */
+XEvent keyPressEvent (::Display* display, ::Window window, KeySym keySym)
+{
+    XEvent event {};
+    event.xkey.type = KeyPress;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow (display);
+    event.xkey.time = CurrentTime;
+    event.xkey.x = event.xkey.y = 10;
+    event.xkey.keycode = XKeysymToKeycode (display, keySym);
+    event.xkey.same_screen = True;
+    return event;
+}
+
 /** A second connection to the X server, the test's own: what it asks and sends reads
     nothing into the queue of the framework's connection. */
 class OwnConnection
@@ -100,20 +116,10 @@ public:
         false if it could not be sent. */
     bool sendMarkerKey (::Window window)
     {
-        const auto keycode = XKeysymToKeycode (display, XK_m);
+        auto event = keyPressEvent (display, window, XK_m);
 
-        if (keycode == 0)
+        if (event.xkey.keycode == 0)
             return false;
-
-        XEvent event {};
-        event.xkey.type = KeyPress;
-        event.xkey.display = display;
-        event.xkey.window = window;
-        event.xkey.root = DefaultRootWindow (display);
-        event.xkey.time = CurrentTime;
-        event.xkey.x = event.xkey.y = 10;
-        event.xkey.keycode = keycode;
-        event.xkey.same_screen = True;
 
         const auto sent = XSendEvent (display, window, False, KeyPressMask, &event) != 0;
         XSync (display, False);
@@ -211,20 +217,6 @@ XEvent buttonEvent (int type, ::Window window, ::Window root, juce::Point<int> l
     return event;
 }
 
-XEvent keyPressEvent (::Window window, ::Window root, KeySym keySym)
-{
-    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    XEvent event {};
-    event.xkey.type = KeyPress;
-    event.xkey.display = display;
-    event.xkey.window = window;
-    event.xkey.root = root;
-    event.xkey.time = CurrentTime;
-    event.xkey.x = event.xkey.y = 10;
-    event.xkey.keycode = XKeysymToKeycode (display, keySym);
-    event.xkey.same_screen = True;
-    return event;
-}
 } // namespace
 
 // Xlib reads every event waiting on the display connection into its own queue whenever a
@@ -261,7 +253,7 @@ TEST (X11EventQueue, ALoneKeyPressXlibHasAlreadyReadReachesTheWindow)
 
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     const auto handle = reinterpret_cast<::Window> (window.getPeer()->getNativeHandle());
-    const auto press = keyPressEvent (handle, DefaultRootWindow (display), XK_k);
+    const auto press = keyPressEvent (display, handle, XK_k);
     ASSERT_NE (press.xkey.keycode, 0u) << "no key code for k";
 
     ASSERT_NO_FATAL_FAILURE (putBackOnQuietConnection (window, { press }));
