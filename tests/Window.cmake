@@ -37,5 +37,5 @@ set_tests_properties(KorvelWindowTwoMonitorsTest PROPERTIES
     ENVIRONMENT "${KORVEL_TEST_ENVIRONMENT}" TIMEOUT 120 RESOURCE_LOCK xvfb)
 
 # The framework's X11 window system as the editor's windows meet it, in process.
-korvel_add_test(WindowSystemTests GUI SOURCES tests/XEventQueueTest.cpp)
+korvel_add_test(WindowSystemTests GUI SOURCES tests/XEventQueueTest.cpp tests/window/XSyntheticInput.cpp)
 target_link_libraries(WindowSystemTests PRIVATE PkgConfig::KORVEL_X11)

@@ -1,10 +1,12 @@
 #include "helpers/DesktopWindows.h"
 #include "helpers/MessageLoop.h"
+#include "window/SyntheticInput.h"
 
 #include <gtest/gtest.h>
 
 #include <poll.h>
 
+#include <utility>
 #include <vector>
 
 // Named before Xlib's headers define KeyPress as an event type.
@@ -30,8 +32,8 @@ using FrameworkKeyPress = juce::KeyPress;
 namespace
 {
 /** A plain window that counts the clicks and key presses it gets, and its paints. The
-    key m is the marker the test sends through a connection of its own; k is the key under
-    test. */
+    key m is the marker the test types, counted once its release has been handled; k is
+    the key under test. */
 struct InputCounter : public juce::Component
 {
     InputCounter() { setWantsKeyboardFocus (true); }
@@ -49,6 +51,14 @@ struct InputCounter : public juce::Component
         if (key.getTextCharacter() == 'k')
             ++keys;
         else if (key.getTextCharacter() == 'm')
+            markerIsDown = true;
+
+        return true;
+    }
+
+    bool keyStateChanged (bool isKeyDown) override
+    {
+        if (! isKeyDown && std::exchange (markerIsDown, false))
             ++markers;
 
         return true;
@@ -58,6 +68,9 @@ struct InputCounter : public juce::Component
     int keys = 0;
     int markers = 0;
     int paints = 0;
+
+private:
+    bool markerIsDown = false;
 };
 
 /** The window on screen, painted, with nothing left to deliver. */
@@ -86,50 +99,6 @@ XEvent keyPressEvent (::Display* display, ::Window window, KeySym keySym)
     return event;
 }
 
-/** A second connection to the X server, the test's own: what it asks and sends reads
-    nothing into the queue of the framework's connection. */
-class OwnConnection
-{
-public:
-    OwnConnection() : display (XOpenDisplay (nullptr)) {}
-    ~OwnConnection()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    OwnConnection (const OwnConnection&) = delete;
-    OwnConnection& operator= (const OwnConnection&) = delete;
-
-    bool isOpen() const { return display != nullptr; }
-
-    ::Window inputFocus() const
-    {
-        ::Window focus = None;
-        int revertTo = 0;
-        XGetInputFocus (display, &focus, &revertTo);
-        return focus;
-    }
-
-    /** Sends the window a press of the marker key and returns once the server has
-        handled the request, so the event is on its way to the window's connection;
-        false if it could not be sent. */
-    bool sendMarkerKey (::Window window)
-    {
-        auto event = keyPressEvent (display, window, XK_m);
-
-        if (event.xkey.keycode == 0)
-            return false;
-
-        const auto sent = XSendEvent (display, window, False, KeyPressMask, &event) != 0;
-        XSync (display, False);
-        return sent;
-    }
-
-private:
-    ::Display* const display;
-};
-
 /** True if the connection's socket holds bytes that Xlib has not read yet. */
 bool hasUnreadBytes (::Display* display)
 {
@@ -142,61 +111,55 @@ bool hasUnreadBytes (::Display* display)
     unrelated arrival can wake the event loop and carry them along: only what hands on
     events Xlib already holds can deliver them.
 
-    In turn: the X server reports the focus on the window; a marker key, sent after that
-    and so queued behind the focus change's own events, has been handled, so those were
-    read and handled before it; the window has nothing left to paint and no paint whose
-    completion event is still to come; then, with the display locked, XSync has returned
-    (every reply and event the server owes the connection is in) and both Xlib's queue
-    and the socket are empty. Until all of that holds at once, another round follows: its
-    marker wakes the loop for whatever the sync read in. Each wait is for its condition,
-    bounded only by the hang limit. Without the paint condition, a repaint left over from
-    showing the window answered after the events were put back and carried them along. */
+    In turn: the X server reports the focus on the window (asked on the synthetic input's
+    own connection, which reads nothing into the framework's queue); a marker key, typed
+    after that and so queued behind the focus change's own events, has been handled, so
+    those were read and handled before it; the window has nothing left to paint and no
+    paint whose completion event is still to come; then, with the display locked, XSync
+    has returned (every reply and event the server owes the connection is in) and both
+    Xlib's queue and the socket are empty. Until all of that holds at once, another round
+    follows: its marker wakes the loop for whatever the sync read in. Each wait is for its
+    condition, bounded only by the hang limit. Without the paint condition, a repaint left
+    over from showing the window answered after the events were put back and carried them
+    along. */
 void putBackOnQuietConnection (InputCounter& window, std::vector<XEvent> eventsInOrder)
 {
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    const auto handle = reinterpret_cast<::Window> (window.getPeer()->getNativeHandle());
-
-    OwnConnection own;
-    ASSERT_TRUE (own.isOpen()) << "no second connection to the X server";
+    auto* peer = window.getPeer();
+    const auto handle = reinterpret_cast<::Window> (peer->getNativeHandle());
 
     window.grabKeyboardFocus();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return own.inputFocus() == handle; }))
-        << "the X server never gave the window the keyboard focus";
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return SyntheticInput::hasInputFocus (peer->getNativeHandle()); }))
+        << "the X server never gave the window the keyboard focus: " << SyntheticInput::describeInputFocus();
 
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (MessageLoop::hangLimitMs);
-
-    for (;;)
+    const auto putBackIfQuiet = [&]
     {
-        ASSERT_LT (juce::Time::getMillisecondCounter(), end) << "the connection never fell quiet";
-
         const auto markersBefore = window.markers;
-        ASSERT_TRUE (own.sendMarkerKey (handle)) << "no marker key could be sent";
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return window.markers > markersBefore; }))
-            << "the marker key never reached the window";
+
+        if (! SyntheticInput::typeText ("m") || ! MessageLoop::runUntil ([&] { return window.markers > markersBefore; }))
+            return false;
 
         // A paint sent now is answered by an event of its own (the shared-memory image's
-        // completion): paint what waits now rather than at some later frame, and count the
-        // connection quiet only once a round has painted nothing and nothing is pending.
-        const auto paintsBefore = window.paints;
-        window.getPeer()->performAnyPendingRepaintsNow();
-        const auto paintedNothing = window.paints == paintsBefore
-                                    && juce::XWindowSystem::getInstance()->getNumPaintsPendingForWindow (handle) == 0;
+        // completion): paint what waits now rather than at some later frame. With nothing
+        // pending after that, nothing was painted.
+        peer->performAnyPendingRepaintsNow();
+        const auto nothingToPaint = juce::XWindowSystem::getInstance()->getNumPaintsPendingForWindow (handle) == 0;
 
         XLockDisplay (display);
         XSync (display, False);
+        const auto quiet = nothingToPaint && XEventsQueued (display, QueuedAlready) == 0 && ! hasUnreadBytes (display);
 
-        if (paintedNothing && XEventsQueued (display, QueuedAlready) == 0 && ! hasUnreadBytes (display))
-        {
-            // Each put back goes to the front of the queue.
+        // Each put back goes to the front of the queue.
+        if (quiet)
             for (auto event = eventsInOrder.rbegin(); event != eventsInOrder.rend(); ++event)
                 XPutBackEvent (display, &*event);
 
-            XUnlockDisplay (display);
-            return;
-        }
-
         XUnlockDisplay (display);
-    }
+        return quiet;
+    };
+
+    ASSERT_TRUE (MessageLoop::runUntil (putBackIfQuiet))
+        << "the connection never fell quiet: " << SyntheticInput::lastInputError();
 }
 
 XEvent buttonEvent (int type, ::Window window, ::Window root, juce::Point<int> local, juce::Point<int> onScreen)
